@@ -29,6 +29,11 @@ QSize squareOf(const QLabel *label)
 
 } // namespace
 
+void openStartScreen(QMainWindow *current)
+{
+    openScreen<MainWindow_start>(current);
+}
+
 MainWindow_start::MainWindow_start(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow_start)

@@ -35,3 +35,7 @@ template <class Screen, class... Args> Screen *openScreen(QMainWindow *current, 
     current->hide();
     return next;
 }
+
+/// "Back": moves from `current` to a new start screen. Defined beside the
+/// start screen, which is the only one that knows the other screens.
+void openStartScreen(QMainWindow *current);

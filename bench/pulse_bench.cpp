@@ -232,7 +232,8 @@ pulse::PulseParams formParams(QObject *w)
 }
 
 // The computation of one step without drawing: noise regeneration (when the
-// step sets noiseDirty), computePulse and the filter curve, timed apart.
+// step sets noiseDirty) and computePulse, timed apart; the filter curve,
+// which computePulse includes, is timed once more on its own.
 struct ComputeProfile
 {
     std::vector<double> noise, pulse, filterShape, total;
@@ -257,17 +258,19 @@ ComputeProfile profileCompute(pulse::PulseParams params, int steps, bool regener
         const Clock::time_point t1 = Clock::now();
         const pulse::PulseResult result = pulse::computePulse(params, cache.data(), buildInput);
         const Clock::time_point t2 = Clock::now();
-        if (params.filterOn) {
-            const pulse::Curve shape = pulse::filterCurve(params, result.spectrumPeak);
-            sink = sink + shape.y[0];
-        }
+        if (params.filterOn)
+            sink = sink + result.filterShape.y[0];
+        // the filter curve is part of computePulse; timed apart here
         const Clock::time_point t3 = Clock::now();
+        if (params.filterOn)
+            sink = sink + pulse::filterCurve(params, result.spectrumPeak).y[0];
+        const Clock::time_point t4 = Clock::now();
         sink = sink + result.outputY[100] + result.spectrumPeak;
         if (k < 0)
             continue;
         prof.noise.push_back(msSince(t0, t1));
         prof.pulse.push_back(msSince(t1, t2));
-        prof.filterShape.push_back(msSince(t2, t3));
+        prof.filterShape.push_back(msSince(t3, t4));
         prof.total.push_back(msSince(t0, t3));
     }
     return prof;
@@ -571,7 +574,7 @@ int main(int argc, char **argv)
 
     // profile
     std::printf("\nprofile, median ms (computation without drawing, same controls as each case):\n");
-    std::printf("  %-18s %9s %13s %12s %9s %11s %12s\n", "case", "noise", "computePulse", "filterCurve",
+    std::printf("  %-18s %9s %13s %12s %9s %11s %12s\n", "case", "noise", "computePulse", "filter curve",
         "compute", "handler", "handler -");
     std::printf(
         "  %-18s %9s %13s %12s %9s %11s %12s\n", "", "generation", "", "", "total", "(GUI step)", "compute");

@@ -1,6 +1,5 @@
 #include "image/foto2dim.h"
 
-#include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "ui_foto2dim.h"
 
@@ -19,7 +18,7 @@ foto2dim::~foto2dim()
 
 void foto2dim::on_pushButton_3_clicked()
 {
-    openScreen<MainWindow_start>(this);
+    openStartScreen(this);
 }
 
 void foto2dim::on_pushButton_9_clicked()

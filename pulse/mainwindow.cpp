@@ -1,6 +1,5 @@
 #include "pulse/mainwindow.h"
 
-#include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "platform/random.h"
 #include "platform/tickcount.h"
@@ -217,15 +216,15 @@ void MainWindow::on_pushButton_clicked()
     if (inputChanged) {
         // the input plot is redrawn only when the input changed
         inputCurve.setSamples(timeAxis().data(), result.inputY.data(), sampleCount);
-        const double lineX[] = { -20.0, 20.0 }, lineY[] = { 0.0, 0.0 };
+        const double lineX[] = { -timeZeroLineSpan, timeZeroLineSpan }, lineY[] = { 0.0, 0.0 };
         inputZeroLine.setSamples(lineX, lineY, 2);
         outputZeroLine.setSamples(lineX, lineY, 2);
-        ui->Plot_1->setAxisScale(QwtPlot::xBottom, -3.0, 3.0);
+        ui->Plot_1->setAxisScale(QwtPlot::xBottom, -displayTimeSpan, displayTimeSpan);
         ui->Plot_1->setAxisScale(QwtPlot::yLeft, -amplitudeRange, amplitudeRange);
         ui->Plot_1->replot();
     }
     {
-        const double lineX[] = { -10.0, 10.0 }, lineY[] = { 0.0, 0.0 };
+        const double lineX[] = { -frequencyZeroLineSpan, frequencyZeroLineSpan }, lineY[] = { 0.0, 0.0 };
         spectrumZeroLine.setSamples(lineX, lineY, 2);
     }
     drawSpectrum(params, result);
@@ -245,7 +244,7 @@ void MainWindow::drawSpectrum(const pulse::PulseParams &params, const pulse::Pul
     if (params.filterOn) {
         prepare(filterCurve, filterPen);
         filterCurve.attach(ui->Plot_2);
-        const Curve shape = pulse::filterCurve(params, peak);
+        const Curve &shape = result.filterShape;
         filterCurve.setSamples(shape.x.data(), shape.y.data(), int(shape.x.size()));
     }
 
@@ -264,8 +263,8 @@ void MainWindow::drawSpectrum(const pulse::PulseParams &params, const pulse::Pul
     if (params.showNoise)
         noiseSpectrumCurve.attach(ui->Plot_2);
 
-    ui->Plot_2->setAxisScale(QwtPlot::xBottom, 0.0, 9.0);
-    ui->Plot_2->setAxisScale(QwtPlot::yLeft, -0.3 * peak, 1.9 * peak);
+    ui->Plot_2->setAxisScale(QwtPlot::xBottom, 0.0, displayFrequencyMax);
+    ui->Plot_2->setAxisScale(QwtPlot::yLeft, spectrumFloor * peak, filterCurveHeight * peak);
     ui->Plot_2->replot();
 }
 
@@ -274,7 +273,7 @@ void MainWindow::drawOutput(const pulse::PulseParams &params, const pulse::Pulse
     prepare(outputCurve, signalPen);
     outputCurve.attach(ui->Plot_3);
     outputCurve.setSamples(timeAxis().data(), result.outputY.data(), pulse::sampleCount);
-    ui->Plot_3->setAxisScale(QwtPlot::xBottom, -3.0, 3.0);
+    ui->Plot_3->setAxisScale(QwtPlot::xBottom, -pulse::displayTimeSpan, pulse::displayTimeSpan);
     ui->Plot_3->setAxisScale(QwtPlot::yLeft, -params.amplitudeRange(), params.amplitudeRange());
     ui->Plot_3->replot();
 }
@@ -299,7 +298,7 @@ void MainWindow::enterIntoSlider(QLineEdit *edit, QSlider *slider, double factor
 
 void MainWindow::on_pushButton_2_clicked()
 {
-    openScreen<MainWindow_start>(this);
+    openStartScreen(this);
 }
 
 void MainWindow::on_horizontalSlider_valueChanged(int)

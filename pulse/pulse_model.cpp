@@ -253,6 +253,7 @@ PulseResult computePulse(const PulseParams &params, const double *noiseCache, bo
             scaleSpectrum(result.noiseSpectrum.data(), gains);
             scaleSpectrum(result.totalSpectrum.data(), gains);
         }
+        result.filterShape = filterCurve(params, result.spectrumPeak);
     }
 
     // back to time; the total is the sum of the two and needs no transform

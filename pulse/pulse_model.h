@@ -27,6 +27,15 @@ constexpr int filterCurvePoints = 2000;
 constexpr double filterCurveStep = 0.006;
 constexpr double filterCurveHeight = 1.9;
 
+/// What the plots show: both time plots span ±3 s, the spectrum plot
+/// 0 … 9 Hz from 0.3 M below zero up to the filter curve's height 1.9 M.
+/// The zero lines run past the visible spans (±20 s, ±10 Hz).
+constexpr double displayTimeSpan = 3.0;
+constexpr double displayFrequencyMax = 9.0;
+constexpr double spectrumFloor = -0.3;
+constexpr double timeZeroLineSpan = 20.0;
+constexpr double frequencyZeroLineSpan = 10.0;
+
 /// Index order of the envelope combo box.
 enum class Envelope { Gaussian = 0, Rectangular = 1 };
 enum class NoiseKind { Coloured, White, Broadband };
@@ -151,6 +160,13 @@ void scaleSpectrum(double *spectrum, const double *gains);
 /// whatever the other two boxes say. No box checked gives 0.
 double outputSample(double regular, double noise, const PulseParams &params);
 
+/// A curve as two arrays of the same length.
+struct Curve
+{
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
 /// Everything one recompute hands to the plots.
 struct PulseResult
 {
@@ -168,6 +184,9 @@ struct PulseResult
     /// M: the largest signalSpectrum value over all 4096 bins, before any
     /// filtering; it fixes the spectrum plot's range and the filter height.
     double spectrumPeak = 0.0;
+    /// The filter shape over the spectrum (filterCurve), empty with the
+    /// filter off.
+    Curve filterShape;
 };
 
 /// The computation of one recompute from the noise cache (4096 samples in
@@ -177,13 +196,6 @@ struct PulseResult
 /// on) the noise component, and the output in display order. The input
 /// display curve is built only when buildInput is set.
 PulseResult computePulse(const PulseParams &params, const double *noiseCache, bool buildInput);
-
-/// A curve as two arrays of the same length.
-struct Curve
-{
-    std::vector<double> x;
-    std::vector<double> y;
-};
 
 /// The filter shape over the spectrum: 2000 points f_m, from 0 with 0.006 Hz
 /// added per point, y = G(f_m)·1.9·M for the spectrum peak M.

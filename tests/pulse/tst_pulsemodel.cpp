@@ -526,8 +526,11 @@ void TestPulseModel::filteringKeepsSpectrumPeak()
     QCOMPARE(filtered.signalSpectrum[40], unfiltered.signalSpectrum[40]);
     QVERIFY(largestMagnitude(filtered.outputY) < 0.01 * largestMagnitude(unfiltered.outputY));
 
-    // the filter curve stands 1.9·M high over its band, whatever it removed
-    const pulse::Curve curve = pulse::filterCurve(p, filtered.spectrumPeak);
+    // the filter curve stands 1.9·M high over its band, whatever it removed;
+    // it comes with the result, and only with the filter on
+    QVERIFY(unfiltered.filterShape.x.empty());
+    const pulse::Curve &curve = filtered.filterShape;
+    QVERIFY(curve.y == pulse::filterCurve(p, filtered.spectrumPeak).y);
     QCOMPARE(int(curve.x.size()), pulse::filterCurvePoints);
     QCOMPARE(curve.x[0], 0.0);
     QVERIFY(std::fabs(curve.x[1999] - 1999 * 0.006) < 1e-9);
