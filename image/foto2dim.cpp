@@ -1,14 +1,62 @@
 #include "image/foto2dim.h"
 
+#include "app/edition.h"
 #include "app/navigation.h"
+#include "image/image_model.h"
 #include "ui_foto2dim.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QShowEvent>
+
+namespace {
+
+void criticalOpenError(QWidget *parent)
+{
+    QMessageBox::critical(
+        parent, foto2dim::tr("Error"), foto2dim::tr("Cannot open file. Please try again."), QMessageBox::Ok);
+}
+
+QString openFileDialog(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+// Runs the handler's steps with the hidden buttons held back; the handler
+// presses the one it ends with after this is gone.
+class Deferred
+{
+public:
+    explicit Deferred(int &depth)
+        : depth(depth)
+    {
+        ++depth;
+    }
+    ~Deferred() { --depth; }
+    Deferred(const Deferred &) = delete;
+    Deferred &operator=(const Deferred &) = delete;
+
+private:
+    int &depth;
+};
+
+} // namespace
+
+foto2dim::ErrorBox foto2dim::errorBox = criticalOpenError;
+foto2dim::FileQuestion foto2dim::askFileName = openFileDialog;
 
 foto2dim::foto2dim(QWidget *parent, int mode)
     : QMainWindow(parent)
+    , mode(mode)
     , ui(new Ui::foto2dim)
-    , screenMode(mode)
 {
     ui->setupUi(this);
+    completeForm();
+    ui->label_5->setText(modeTitle());
 }
 
 foto2dim::~foto2dim()
@@ -16,12 +64,346 @@ foto2dim::~foto2dim()
     delete ui;
 }
 
+// What the form cannot say.
+void foto2dim::completeForm()
+{
+}
+
+QString foto2dim::modeTitle() const
+{
+    if (isRussianEdition)
+        return mode == 1 ? tr("Фильтрация гауссова пучка") : tr("Фильтрация изображения");
+    return mode == 1 ? tr("Filtering of a Gaussian beam") : tr("Image filtering");
+}
+
+QString foto2dim::captionText(Caption caption) const
+{
+    if (isRussianEdition) {
+        switch (caption) {
+        case Caption::Input:
+            return tr("Исходный сигнал");
+        case Caption::SignalAndNoise:
+            return tr("Сигнал + шум");
+        case Caption::Noise:
+            return tr("Шум");
+        }
+    }
+    switch (caption) {
+    case Caption::Input:
+        return tr("Input signal");
+    case Caption::SignalAndNoise:
+        return tr("Signal + noise");
+    case Caption::Noise:
+        return tr("Noise");
+    }
+    return QString();
+}
+
+image::NoiseParams foto2dim::readNoise() const
+{
+    image::NoiseParams p;
+    p.broadband = ui->checkBox->isChecked();
+    p.intensity = ui->horizontalSlider->value();
+    p.gaussian = ui->checkBox_2->isChecked();
+    p.frequency = ui->horizontalSlider_2->value();
+    p.frequencyMax = ui->horizontalSlider_2->maximum();
+    p.band = ui->horizontalSlider_3->value();
+    p.bandMax = ui->horizontalSlider_3->maximum();
+    return p;
+}
+
+image::PipelineParams foto2dim::readPipeline() const
+{
+    image::PipelineParams p;
+    p.filterOn = ui->checkBox_6->isChecked();
+    p.band = ui->horizontalSlider_4->value();
+    p.zoom = image::sharedState().spectrumZoom;
+    p.colourMode = colourMode;
+    return p;
+}
+
+bool foto2dim::someNoiseOn() const
+{
+    return ui->checkBox->isChecked() || ui->checkBox_2->isChecked();
+}
+
+void foto2dim::showOpenError()
+{
+    errorBox(this);
+}
+
+// A picture is shown square on the surface's smaller side; the labels centre
+// it and do not scale it themselves.
+void foto2dim::display(QLabel *surface, const QImage &picture)
+{
+    const int side = qMin(surface->width(), surface->height());
+    surface->setPixmap(
+        QPixmap::fromImage(picture).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void foto2dim::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Only the first show starts the screen: a window restored from
+    // minimised keeps its colours, zoom and noise.
+    if (firstShowDone)
+        return;
+    firstShowDone = true;
+
+    colourMode = 0;
+    if (mode == 2) {
+        ui->stackedWidget->setCurrentIndex(0);
+    } else {
+        ui->stackedWidget->setCurrentIndex(1);
+        ui->stackedWidget->hide();
+    }
+    ui->pushButton->click();
+    ui->radioButton->click();
+    ui->pushButton_7->click();
+}
+
+void foto2dim::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // the same pictures, fitted to the new size
+    if (!inputPicture.isNull())
+        display(ui->label, inputPicture);
+    if (!spectrumPicture.isNull())
+        display(ui->label_2, spectrumPicture);
+    if (!outputPicture.isNull())
+        display(ui->label_3, outputPicture);
+}
+
 void foto2dim::on_pushButton_3_clicked()
 {
     openStartScreen(this);
 }
 
+// Generation: the source from the beam or the picture, new noise when some
+// is on, then the combination.
+void foto2dim::on_pushButton_clicked()
+{
+    if (deferred)
+        return;
+    if (!image::generate(image::sharedState(), mode, readNoise())) {
+        showOpenError();
+        return;
+    }
+    ui->pushButton_6->click();
+}
+
+// Pipeline: spectrum with the filter circle and the filtered output.
+void foto2dim::on_pushButton_2_clicked()
+{
+    if (deferred)
+        return;
+    image::ImageState &state = image::sharedState();
+    Caption caption = someNoiseOn() ? Caption::SignalAndNoise : Caption::Input;
+    if (ui->pushButton_8->isChecked())
+        caption = Caption::Noise;
+    ui->pushButton_10->setText(captionText(caption));
+    state.inputView = -1;
+
+    if (!state.workingGrid.exists())
+        state.workingGrid.replace();
+    const image::PipelineResult result = image::runPipeline(state.workingGrid.rows(), readPipeline());
+    spectrumPicture = result.spectrum;
+    outputPicture = result.output;
+    display(ui->label_2, spectrumPicture);
+    display(ui->label_3, outputPicture);
+}
+
+// The noise boxes. The steps below run the generation up to three times and
+// the combination more often; only the last generation is ever seen, so they
+// run with the hidden buttons held back and the generation runs once at the
+// end, with every control already in its final state.
+void foto2dim::noiseBoxChanged(bool on, std::initializer_list<QWidget *> controls)
+{
+    {
+        const Deferred hold(deferred);
+        for (QWidget *w : controls)
+            w->setEnabled(on);
+        if (someNoiseOn()) {
+            const bool noiseWasOff = !ui->checkBox_5->isEnabled();
+            ui->checkBox_5->setEnabled(true);
+            ui->pushButton_8->setEnabled(true);
+            if (noiseWasOff)
+                ui->checkBox_5->setChecked(true);
+        } else {
+            ui->pushButton_8->setChecked(false);
+            on_pushButton_8_clicked();
+            ui->pushButton_8->setEnabled(false);
+            ui->checkBox_5->setChecked(false);
+            ui->checkBox_5->setEnabled(false);
+        }
+    }
+    ui->pushButton->click();
+}
+
+void foto2dim::on_checkBox_stateChanged(int)
+{
+    noiseBoxChanged(ui->checkBox->isChecked(), { ui->label_7, ui->horizontalSlider });
+}
+
+void foto2dim::on_checkBox_2_stateChanged(int)
+{
+    noiseBoxChanged(ui->checkBox_2->isChecked(),
+        { ui->label_12, ui->label_11, ui->horizontalSlider_2, ui->horizontalSlider_3 });
+}
+
+void foto2dim::on_checkBox_4_stateChanged(int)
+{
+    ui->pushButton_6->click();
+}
+
+void foto2dim::on_checkBox_5_stateChanged(int)
+{
+    ui->pushButton_6->click();
+}
+
+void foto2dim::on_checkBox_6_toggled(bool checked)
+{
+    ui->horizontalSlider_4->setEnabled(checked);
+    ui->label_6->setEnabled(checked);
+    ui->pushButton_6->click();
+}
+
+void foto2dim::on_horizontalSlider_4_valueChanged(int)
+{
+    if (ui->checkBox_6->isChecked())
+        ui->pushButton_6->click();
+}
+
+void foto2dim::on_horizontalSlider_valueChanged(int)
+{
+    if (ui->checkBox->isChecked())
+        ui->pushButton->click();
+}
+
+void foto2dim::on_horizontalSlider_3_valueChanged(int)
+{
+    ui->pushButton->click();
+}
+
+void foto2dim::on_horizontalSlider_2_valueChanged(int)
+{
+    ui->pushButton->click();
+}
+
+// "Open file ...": the dialog only proves the file can be read; whether it
+// is a picture the generation finds out.
+void foto2dim::on_pushButton_5_clicked()
+{
+    const QString path = askFileName(
+        this, tr("Open File"), QStringLiteral("./images/"), tr("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        showOpenError();
+        return;
+    }
+    file.close();
+    image::sharedState().imagePath = path;
+    on_pushButton_clicked();
+    ui->pushButton_9->click();
+}
+
+// Combination: source and noise as the two flags say, drawn as the input.
+void foto2dim::on_pushButton_6_clicked()
+{
+    if (deferred)
+        return;
+    image::ImageState &state = image::sharedState();
+    if (!state.sourceGrid.exists())
+        state.sourceGrid.replace();
+    if (!state.workingGrid.exists())
+        state.workingGrid.replace();
+    // the noise flag is only ever on after some noise was made
+    const bool withNoise = ui->checkBox_5->isChecked() && state.noiseGrid.exists();
+    image::combine(state.workingGrid.rows(), state.sourceGrid.rows(),
+        withNoise ? state.noiseGrid.rows() : nullptr, ui->checkBox_4->isChecked(), withNoise);
+    inputPicture = image::greyPicture(state.workingGrid.rows());
+    display(ui->label, inputPicture);
+    ui->pushButton_2->click();
+}
+
+void foto2dim::on_pushButton_7_clicked()
+{
+    colourMode = ui->pushButton_7->isChecked() ? 1 : 0;
+    ui->stackedWidget_2->setCurrentIndex(colourMode);
+    ui->pushButton->click();
+}
+
+// "Noise only": the two flags choose what goes into the input. Each flag
+// change would combine once; the switch combines once at the end.
+void foto2dim::on_pushButton_8_clicked()
+{
+    Caption caption;
+    {
+        const Deferred hold(deferred);
+        ui->checkBox_5->setChecked(true);
+        if (ui->pushButton_8->isChecked()) {
+            ui->checkBox_4->setChecked(false);
+            caption = Caption::Noise;
+        } else {
+            ui->checkBox_4->setChecked(true);
+            caption = someNoiseOn() ? Caption::SignalAndNoise : Caption::Input;
+        }
+        ui->pushButton_10->setText(captionText(caption));
+    }
+    ui->pushButton_6->click();
+}
+
 void foto2dim::on_pushButton_9_clicked()
 {
-    openScreen<foto2dim>(this, screenMode);
+    openScreen<foto2dim>(this, mode);
+}
+
+// The caption above the input: switches between the combined input and the
+// clean source, drawn from its origin without the grey stretch.
+void foto2dim::on_pushButton_10_clicked()
+{
+    if (ui->pushButton_8->isChecked() || !someNoiseOn())
+        return;
+    image::ImageState &state = image::sharedState();
+    if (state.inputView != -1) {
+        ui->pushButton_10->setText(captionText(Caption::SignalAndNoise));
+        state.inputView = -1;
+        ui->pushButton_6->click();
+        return;
+    }
+    state.inputView = 1;
+    ui->pushButton_10->setText(captionText(Caption::Input));
+    std::vector<int> levels;
+    if (mode == 2) {
+        levels = image::greyLevels(image::loadPicture(state.imagePath));
+        if (levels.empty()) {
+            showOpenError();
+            return;
+        }
+    } else {
+        levels = image::beamLevels();
+    }
+    inputPicture = image::cleanPicture(levels);
+    display(ui->label, inputPicture);
+}
+
+void foto2dim::setZoom(int zoom)
+{
+    image::sharedState().spectrumZoom = zoom;
+    ui->pushButton_6->click();
+}
+
+void foto2dim::on_radioButton_clicked()
+{
+    setZoom(1);
+}
+
+void foto2dim::on_radioButton_2_clicked()
+{
+    setZoom(2);
+}
+
+void foto2dim::on_radioButton_3_clicked()
+{
+    setZoom(4);
 }

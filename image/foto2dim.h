@@ -1,13 +1,28 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
+
+#include <initializer_list>
 
 namespace Ui {
 class foto2dim;
 }
 
+class QLabel;
+class QResizeEvent;
+class QShowEvent;
+
+namespace image {
+struct NoiseParams;
+struct PipelineParams;
+} // namespace image
+
 /// The two-dimensional filtering screen: mode 1 filters a synthesised
-/// Gaussian beam, mode 2 a picture file.
+/// Gaussian beam, mode 2 a picture file. Three hidden buttons run its steps:
+/// `pushButton` generates the source and the noise, `pushButton_6` combines
+/// them into the input, `pushButton_2` transforms, filters and draws. The
+/// other handlers only set states and press these.
 class foto2dim : public QMainWindow
 {
     Q_OBJECT
@@ -16,13 +31,70 @@ public:
     foto2dim(QWidget *parent, int mode);
     ~foto2dim() override;
 
-    int mode() const { return screenMode; }
+    int screenMode() const { return mode; }
+
+    /// The two questions this screen puts to the user, replaceable so that
+    /// tests can answer them without a person: the error box for a picture
+    /// that cannot be opened, and the file dialog of "Open file ...".
+    using ErrorBox = void (*)(QWidget *parent);
+    using FileQuestion
+        = QString (*)(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+    static ErrorBox errorBox;
+    static FileQuestion askFileName;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void on_pushButton_3_clicked();
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
+    void on_checkBox_stateChanged(int arg1);
+    void on_checkBox_2_stateChanged(int arg1);
+    void on_checkBox_4_stateChanged(int arg1);
+    void on_checkBox_5_stateChanged(int arg1);
+    void on_checkBox_6_toggled(bool checked);
+    void on_horizontalSlider_4_valueChanged(int value);
+    void on_horizontalSlider_valueChanged(int value);
+    void on_horizontalSlider_3_valueChanged(int value);
+    void on_horizontalSlider_2_valueChanged(int value);
+    void on_pushButton_5_clicked();
+    void on_pushButton_6_clicked();
+    void on_pushButton_7_clicked();
+    void on_pushButton_8_clicked();
     void on_pushButton_9_clicked();
+    void on_pushButton_10_clicked();
+    void on_radioButton_clicked();
+    void on_radioButton_2_clicked();
+    void on_radioButton_3_clicked();
 
 private:
+    enum class Caption { Input, SignalAndNoise, Noise };
+
+    void completeForm();
+    QString modeTitle() const;
+    QString captionText(Caption caption) const;
+    image::NoiseParams readNoise() const;
+    image::PipelineParams readPipeline() const;
+    bool someNoiseOn() const;
+    void noiseBoxChanged(bool on, std::initializer_list<QWidget *> controls);
+    void setZoom(int zoom);
+    void display(QLabel *surface, const QImage &picture);
+    void showOpenError();
+
+    int mode;
+    int colourMode = 0;
     Ui::foto2dim *ui;
-    const int screenMode;
+
+    // The handlers that run a step several times in a row show only the last
+    // run: while `deferred` is above 0 the hidden buttons do nothing, and the
+    // handler runs the step it ends with once.
+    int deferred = 0;
+    bool firstShowDone = false;
+
+    // the pictures on the three surfaces, kept to fit them again on a resize
+    QImage inputPicture;
+    QImage spectrumPicture;
+    QImage outputPicture;
 };

@@ -107,7 +107,7 @@ void TestNavigation::fiveWindowWalk()
     press(second, "pushButton_3");
     auto *image = currentScreen<foto2dim>(second);
     QVERIFY(image);
-    QCOMPARE(image->mode(), 2);
+    QCOMPARE(image->screenMode(), 2);
 
     press(image, "pushButton_3");
     auto *third = currentScreen<MainWindow_start>(image);
@@ -171,7 +171,7 @@ void TestNavigation::loadDefaultsKeepsScreen()
     } else {
         auto *again = currentScreen<foto2dim>(screen);
         QVERIFY(again);
-        QCOMPARE(again->mode(), mode);
+        QCOMPARE(again->screenMode(), mode);
     }
 }
 

@@ -282,17 +282,10 @@ void TestPulseForm::texts()
     QFETCH(QString, russian);
     QFETCH(bool, rich);
 
-    QString text;
-    QObject *o = window->findChild<QObject *>(object);
+    const QObject *o = window->findChild<QObject *>(object);
     QVERIFY2(o, qPrintable(object));
-    if (auto *l = qobject_cast<QLabel *>(o))
-        text = l->text();
-    else if (auto *b = qobject_cast<QAbstractButton *>(o))
-        text = b->text();
-    else if (auto *g = qobject_cast<QGroupBox *>(o))
-        text = g->title();
-    else
-        QFAIL("no text to compare");
+    const QString text = shownText(o);
+    QVERIFY2(!text.isNull(), "no text to compare");
     QCOMPARE(rich ? visibleWords(text) : text, isRussianEdition ? russian : english);
 }
 

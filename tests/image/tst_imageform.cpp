@@ -1,0 +1,438 @@
+#include "../support/messageguard.h"
+#include "../support/screentools.h"
+#include "../support/visiblewords.h"
+#include "app/edition.h"
+#include "image/foto2dim.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QtTest>
+
+#include <memory>
+
+// The image screen's form in the edition this test is linked with: its
+// controls and their states after construction, its texts, the layout
+// properties that differ between the editions, and the hidden controls.
+class TestImageForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void controls_data();
+    void controls();
+    void texts_data();
+    void texts();
+    void title_data();
+    void title();
+    void editionDifferences();
+    void rows();
+    void surfacesAndLegends();
+    void palettes();
+    void hiddenControlsAreOutOfReach();
+
+private:
+    std::unique_ptr<MessageGuard> guard;
+    std::unique_ptr<foto2dim> window;
+};
+
+void TestImageForm::init()
+{
+    guard = std::make_unique<MessageGuard>();
+    window = std::make_unique<foto2dim>(nullptr, 2);
+    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
+}
+
+void TestImageForm::cleanup()
+{
+    window.reset();
+    guard.reset();
+}
+
+void TestImageForm::controls_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("minimum"); // sliders; -1 for buttons and boxes
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("singleStep");
+    QTest::addColumn<int>("pageStep");
+    QTest::addColumn<int>("value"); // value, or 1 = checked / 0 = unchecked
+    QTest::addColumn<bool>("enabled");
+
+    // header and the hidden steps
+    QTest::newRow("back") << "pushButton_3"
+                          << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("load defaults") << "pushButton_9"
+                                   << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("combination trigger") << "pushButton_6"
+                                         << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("pipeline trigger") << "pushButton_2"
+                                      << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("generation trigger") << "pushButton"
+                                        << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    // image and noise
+    QTest::newRow("open file") << "pushButton_5"
+                               << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("broadband") << "checkBox"
+                               << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("intensity label") << "label_7"
+                                     << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("intensity") << "horizontalSlider"
+                               << "QSlider" << 6 << 30 << 5 << 10 << 10 << false;
+    QTest::newRow("gaussian") << "checkBox_2"
+                              << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("frequency label") << "label_11"
+                                     << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("frequency") << "horizontalSlider_2"
+                               << "QSlider" << 7 << 200 << 1 << 10 << 175 << false;
+    QTest::newRow("noise band label") << "label_12"
+                                      << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("noise band") << "horizontalSlider_3"
+                                << "QSlider" << 15 << 50 << 1 << 10 << 39 << false;
+    // spectrum
+    QTest::newRow("source flag") << "checkBox_4"
+                                 << "QCheckBox" << -1 << -1 << -1 << -1 << 1 << true;
+    QTest::newRow("noise flag") << "checkBox_5"
+                                << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("noise only") << "pushButton_8"
+                                << "QPushButton" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("color") << "pushButton_7"
+                           << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("x1") << "radioButton"
+                        << "QRadioButton" << -1 << -1 << -1 << -1 << 1 << true;
+    QTest::newRow("x2") << "radioButton_2"
+                        << "QRadioButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("x4") << "radioButton_3"
+                        << "QRadioButton" << -1 << -1 << -1 << -1 << 0 << true;
+    // filter
+    QTest::newRow("add filter") << "checkBox_6"
+                                << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("filter band label") << "label_6"
+                                       << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("filter band") << "horizontalSlider_4"
+                                 << "QSlider" << 1 << 200 << 1 << 1 << 80 << false;
+    QTest::newRow("caption") << "pushButton_10"
+                             << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+}
+
+void TestImageForm::controls()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, className);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, singleStep);
+    QFETCH(int, pageStep);
+    QFETCH(int, value);
+    QFETCH(bool, enabled);
+
+    auto *w = window->findChild<QWidget *>(object);
+    QVERIFY2(w, qPrintable(object));
+    QCOMPARE(QString(w->metaObject()->className()), className);
+    QCOMPARE(w->isEnabled(), enabled);
+
+    if (auto *slider = qobject_cast<QSlider *>(w)) {
+        QCOMPARE(slider->minimum(), minimum);
+        QCOMPARE(slider->maximum(), maximum);
+        QCOMPARE(slider->singleStep(), singleStep);
+        QCOMPARE(slider->pageStep(), pageStep);
+        QCOMPARE(slider->value(), value);
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->tickPosition(), QSlider::TicksBothSides);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        QCOMPARE(int(button->isChecked()), value);
+    }
+    // "Noise only" and "Color" are switches; the other push buttons are not
+    if (auto *push = qobject_cast<QPushButton *>(w))
+        QCOMPARE(push->isCheckable(), object == "pushButton_8" || object == "pushButton_7");
+}
+
+void TestImageForm::texts_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("russian");
+    QTest::addColumn<bool>("rich"); // compared by its words
+
+    QTest::newRow("back") << "pushButton_3"
+                          << "Back"
+                          << "Назад в меню" << false;
+    QTest::newRow("defaults") << "pushButton_9"
+                              << "Load defaults"
+                              << "Сброс параметров" << false;
+    QTest::newRow("combination trigger") << "pushButton_6"
+                                         << "PushButton"
+                                         << "PushButton" << false;
+    QTest::newRow("image group") << "groupBox_3"
+                                 << "Image"
+                                 << "Изображение" << false;
+    QTest::newRow("open file") << "pushButton_5"
+                               << "Open file ..."
+                               << "Открыть файл ..." << false;
+    QTest::newRow("noise group") << "groupBox_4"
+                                 << "Noise"
+                                 << "Шум" << false;
+    QTest::newRow("broadband") << "checkBox"
+                               << "Broadband"
+                               << "Широкополосный" << false;
+    QTest::newRow("intensity") << "label_7"
+                               << "Intensity"
+                               << "Интенс-ть" << false;
+    QTest::newRow("gaussian") << "checkBox_2"
+                              << "Gaussian"
+                              << "Гауссов" << false;
+    QTest::newRow("frequency") << "label_11"
+                               << "Frequency"
+                               << "Частота" << false;
+    QTest::newRow("noise band") << "label_12"
+                                << "Band"
+                                << "Полоса" << false;
+    QTest::newRow("pipeline trigger") << "pushButton_2"
+                                      << "потом"
+                                      << "потом" << false;
+    QTest::newRow("generation trigger") << "pushButton"
+                                        << "в начале"
+                                        << "в начале" << false;
+    QTest::newRow("spectrum group") << "groupBox_2"
+                                    << "Spectrum params"
+                                    << "Параметры спектра" << false;
+    QTest::newRow("source flag") << "checkBox_4"
+                                 << "регулярной компоненты"
+                                 << "регулярной компоненты" << false;
+    QTest::newRow("noise flag") << "checkBox_5"
+                                << "шумовой компоненты"
+                                << "шумовой компоненты" << false;
+    QTest::newRow("noise only") << "pushButton_8"
+                                << "Noise only"
+                                << "Только шум" << false;
+    QTest::newRow("color") << "pushButton_7"
+                           << "Color"
+                           << "Цвет" << false;
+    QTest::newRow("x1") << "radioButton"
+                        << "x1"
+                        << "x1" << false;
+    QTest::newRow("x2") << "radioButton_2"
+                        << "x2"
+                        << "x2" << false;
+    QTest::newRow("x4") << "radioButton_3"
+                        << "x4"
+                        << "x4" << false;
+    QTest::newRow("filter group") << "groupBox"
+                                  << "Filter"
+                                  << "Фильтр" << false;
+    QTest::newRow("add filter") << "checkBox_6"
+                                << "Add filter"
+                                << "Наложить фильтр" << false;
+    QTest::newRow("filter band") << "label_6"
+                                 << "Band"
+                                 << "Полоса" << false;
+    // the form's caption; the first pipeline run replaces it
+    QTest::newRow("caption") << "pushButton_10"
+                             << "Input signal"
+                             << "Исходный сигнал " << false;
+    QTest::newRow("spectrum caption") << "label_8"
+                                      << "Spectrum"
+                                      << "Фурье спектр" << true;
+    QTest::newRow("output caption") << "label_9"
+                                    << "Output signal"
+                                    << "Выходной сигнал" << true;
+    QTest::newRow("scale 0") << "label_20"
+                             << "0"
+                             << "0" << false;
+    QTest::newRow("scale 128") << "label_19"
+                               << "128"
+                               << "128" << false;
+    QTest::newRow("scale 256") << "label_18"
+                               << "256"
+                               << "256" << false;
+    QTest::newRow("justified line break") << "label_16"
+                                          << ""
+                                          << "" << true;
+    for (const char *empty : { "label", "label_2", "label_3", "label_4", "label_10", "label_13", "label_14",
+             "label_15", "label_17", "label_21", "label_22", "label_23", "label_24", "label_25", "label_26",
+             "label_27", "label_28" })
+        QTest::newRow(empty) << empty << ""
+                             << "" << false;
+}
+
+void TestImageForm::texts()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, english);
+    QFETCH(QString, russian);
+    QFETCH(bool, rich);
+
+    const QObject *o = window->findChild<QObject *>(object);
+    QVERIFY2(o, qPrintable(object));
+    const QString text = shownText(o);
+    QVERIFY2(!text.isNull(), "no text to compare");
+    QCOMPARE(rich ? visibleWords(text) : text, isRussianEdition ? russian : english);
+}
+
+void TestImageForm::title_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("beam") << 1 << "Filtering of a Gaussian beam"
+                          << "Фильтрация гауссова пучка";
+    QTest::newRow("picture") << 2 << "Image filtering"
+                             << "Фильтрация изображения";
+}
+
+void TestImageForm::title()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, english);
+    QFETCH(QString, russian);
+    const foto2dim screen(nullptr, mode);
+    QCOMPARE(child<QLabel>(const_cast<foto2dim *>(&screen), "label_5")->text(),
+        isRussianEdition ? russian : english);
+    QCOMPARE(screen.windowTitle(), QStringLiteral("MainWindow"));
+}
+
+void TestImageForm::editionDifferences()
+{
+    QCOMPARE(window->size(), isRussianEdition ? QSize(800, 600) : QSize(800, 627));
+    QCOMPARE(window->minimumSize(), QSize(800, 600));
+    QCOMPARE(child<QGroupBox>(window.get(), "groupBox_3")->minimumWidth(), isRussianEdition ? 160 : 178);
+    auto *spectrum = child<QGroupBox>(window.get(), "groupBox_2");
+    QCOMPARE(spectrum->minimumSize(), isRussianEdition ? QSize(200, 175) : QSize(180, 175));
+    QCOMPARE(spectrum->maximumSize(), isRussianEdition ? QSize(330, 240) : QSize(350, 240));
+    QCOMPARE(child<QGroupBox>(window.get(), "groupBox")->minimumWidth(), isRussianEdition ? 190 : 170);
+
+    // margins left and right; the default is the style's
+    const auto sides = [this](const char *name) {
+        const QMargins m = child<QLayout>(window.get(), name)->contentsMargins();
+        return qMakePair(m.left(), m.right());
+    };
+    const int styleMargin = window->style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    QCOMPARE(
+        sides("verticalLayout_10"), isRussianEdition ? qMakePair(0, 0) : qMakePair(styleMargin, styleMargin));
+    QCOMPARE(
+        sides("verticalLayout_7"), isRussianEdition ? qMakePair(5, 5) : qMakePair(styleMargin, styleMargin));
+}
+
+// Eight rows with their stretch factors; the controls row holds the image
+// page and the three groups.
+void TestImageForm::rows()
+{
+    auto *column = child<QVBoxLayout>(window.get(), "verticalLayout");
+    QCOMPARE(column->count(), 8);
+    const int stretch[] = { 2, 1, 5, 1, 0, 25, 1, 1 };
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(column->stretch(i), stretch[i]);
+
+    auto *controls = child<QHBoxLayout>(window.get(), "horizontalLayout_3");
+    QCOMPARE(controls->count(), 4);
+    QCOMPARE(controls->itemAt(0)->widget()->objectName(), QStringLiteral("stackedWidget"));
+    QCOMPARE(controls->itemAt(1)->widget()->objectName(), QStringLiteral("groupBox_4"));
+    QCOMPARE(controls->itemAt(2)->widget()->objectName(), QStringLiteral("groupBox_2"));
+    QCOMPARE(controls->itemAt(3)->widget()->objectName(), QStringLiteral("groupBox"));
+
+    for (const char *stack : { "stackedWidget", "stackedWidget_2" }) {
+        auto *s = child<QStackedWidget>(window.get(), stack);
+        QCOMPARE(s->count(), 2);
+        QCOMPARE(s->currentIndex(), 0);
+    }
+    // the zoom buttons exclude one another through their common parent
+    QCOMPARE(child<QRadioButton>(window.get(), "radioButton_3")->parentWidget(),
+        child<QGroupBox>(window.get(), "groupBox_2"));
+}
+
+void TestImageForm::surfacesAndLegends()
+{
+    for (const char *name : { "label", "label_2", "label_3" }) {
+        auto *surface = child<QLabel>(window.get(), name);
+        QCOMPARE(surface->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+        QCOMPARE(surface->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+        QCOMPARE(surface->alignment(), Qt::AlignCenter);
+        QVERIFY(!surface->hasScaledContents());
+    }
+    QCOMPARE(child<QLabel>(window.get(), "label_2")->styleSheet(),
+        QStringLiteral("background-color: rgb(204, 201, 218);"));
+    QCOMPARE(child<QLabel>(window.get(), "label_13")->styleSheet(),
+        QStringLiteral(
+            "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(0, 0, "
+            "0, 255), stop:1 rgba(255, 255, 255, 255));\nborder-color: rgb(0, 0, 0);"));
+    QCOMPARE(child<QLabel>(window.get(), "label_25")->styleSheet(),
+        QStringLiteral(
+            "background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(180, 3, 255, "
+            "255), "
+            "stop:0.0995185 rgba(173, 1, 255, 255), stop:0.208668 rgba(101, 1, 255, 255), stop:0.29374 "
+            "rgba(1, "
+            "127, 255, 255), stop:0.41573 rgba(0, 255, 79, 255), stop:0.516854 rgba(97, 255, 0, 255), "
+            "stop:0.634029 rgba(255, 255, 0, 255), stop:0.711075 rgba(255, 239, 0, 255), stop:0.842697 "
+            "rgba(255, "
+            "211, 0, 255), stop:1 rgba(255, 0, 0, 255));"));
+
+    auto *caption = child<QPushButton>(window.get(), "pushButton_10");
+    QCOMPARE(caption->minimumWidth(), 240);
+    QCOMPARE(caption->maximumWidth(), 240);
+    QCOMPARE(caption->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(caption->font().family(), QStringLiteral("Arial Narrow"));
+    QCOMPARE(caption->font().pointSize(), 17);
+    QVERIFY(caption->font().bold());
+    QVERIFY(!caption->autoDefault() && !caption->isDefault() && !caption->isFlat());
+}
+
+void TestImageForm::palettes()
+{
+    const QPalette window = this->window->palette();
+    QCOMPARE(window.color(QPalette::Active, QPalette::Window), QColor("#dbe5ff"));
+    QCOMPARE(window.color(QPalette::Disabled, QPalette::WindowText), QColor("#6d727f"));
+    QCOMPARE(window.color(QPalette::Disabled, QPalette::Base), QColor("#dbe5ff"));
+    QCOMPARE(window.color(QPalette::Active, QPalette::ToolTipBase), QColor("#ffffdc"));
+
+    const QPalette noise = child<QGroupBox>(this->window.get(), "groupBox_4")->palette();
+    QCOMPARE(noise.color(QPalette::Active, QPalette::Window), QColor("#e8e0ff"));
+    QCOMPARE(noise.color(QPalette::Disabled, QPalette::WindowText), QColor("#74707f"));
+    QCOMPARE(noise.color(QPalette::Inactive, QPalette::Highlight), QColor("#e8e0ff"));
+    QCOMPARE(noise.color(QPalette::Active, QPalette::Highlight), QColor("#3399ff"));
+
+    const QPalette filter = child<QCheckBox>(this->window.get(), "checkBox_6")->palette();
+    QCOMPARE(filter.color(QPalette::Active, QPalette::WindowText), QColor(Qt::red));
+    QCOMPARE(filter.color(QPalette::Disabled, QPalette::WindowText), QColor("#6d727f"));
+
+    const QPalette caption = child<QPushButton>(this->window.get(), "pushButton_10")->palette();
+    QCOMPARE(caption.color(QPalette::Active, QPalette::Button), QColor(Qt::white));
+    QCOMPARE(caption.color(QPalette::Inactive, QPalette::Highlight), QColor(Qt::white));
+    QCOMPARE(caption.color(QPalette::Disabled, QPalette::Highlight), QColor("#3399ff"));
+}
+
+// The five hidden controls take no space, no mouse reaches them and Tab
+// never lands on them.
+void TestImageForm::hiddenControlsAreOutOfReach()
+{
+    window->resize(1920, 1080);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+
+    const char *hidden[] = { "pushButton_6", "pushButton_2", "pushButton", "checkBox_4", "checkBox_5" };
+    for (const char *name : hidden) {
+        auto *w = child<QAbstractButton>(window.get(), name);
+        QCOMPARE(w->size(), QSize(0, 0));
+        QVERIFY2(QApplication::widgetAt(w->mapToGlobal(QPoint(0, 0))) != w, name);
+        QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+    }
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Tab);
+        for (const char *name : hidden)
+            QVERIFY2(QApplication::focusWidget() != child<QWidget>(window.get(), name), name);
+    }
+}
+
+QTEST_MAIN(TestImageForm)
+#include "tst_imageform.moc"

@@ -1,0 +1,670 @@
+#include "../support/messageguard.h"
+#include "../support/screentools.h"
+#include "app/edition.h"
+#include "image/foto2dim.h"
+#include "image/image_model.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The image screen at work, in both modes, driven the way a user drives it:
+// what the three surfaces show after each kind of control change, how the
+// controls enable one another, and what a picture that cannot be opened
+// does. The pure model has its own test.
+class TestImageScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firstShow_data();
+    void firstShow();
+    void restoreFromMinimisedChangesNothing();
+    void hiddenControlsRunTheirSteps();
+    void broadbandBox();
+    void gaussianBoxAloneAndBoth();
+    void noiseOnly();
+    void cleanInputView_data();
+    void cleanInputView();
+    void offSlidersDoNotRecompute_data();
+    void offSlidersDoNotRecompute();
+    void filterAndCircle();
+    void zoomThenColour();
+    void resizeFitsWithoutRecomputing();
+    void openFileThenLoadDefaults();
+    void openFileRefused_data();
+    void openFileRefused();
+    void missingDefaultPicture();
+    void truncatedBmpShowsWhatItHas();
+
+private:
+    foto2dim *open(int mode);
+    foto2dim *newest();
+
+    std::unique_ptr<MessageGuard> guard;
+    std::unique_ptr<foto2dim> window;
+    QString startFolder;
+};
+
+namespace {
+
+// The error box and the file dialog, answered by the test.
+int errorBoxes = 0;
+QString nextAnswer;
+QString askedFolder, askedFilter, askedCaption;
+
+void countErrorBox(QWidget *)
+{
+    ++errorBoxes;
+}
+
+QString answerFileName(QWidget *, const QString &caption, const QString &folder, const QString &filter)
+{
+    askedCaption = caption;
+    askedFolder = folder;
+    askedFilter = filter;
+    return nextAnswer;
+}
+
+QImage surfaceImage(QObject *screen, const char *name)
+{
+    return child<QLabel>(screen, name)->pixmap(Qt::ReturnByValue).toImage();
+}
+
+qint64 surfaceKey(QObject *screen, const char *name)
+{
+    return child<QLabel>(screen, name)->pixmap(Qt::ReturnByValue).cacheKey();
+}
+
+// Keys of the three surfaces' pixmaps: a new key is a new picture.
+QVector<qint64> surfaceKeys(QObject *screen)
+{
+    return { surfaceKey(screen, "label"), surfaceKey(screen, "label_2"), surfaceKey(screen, "label_3") };
+}
+
+int pixelsWhere(const QImage &picture, const std::function<bool(QColor)> &test)
+{
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            n += test(picture.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool isRed(QColor c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+bool isBlack(QColor c)
+{
+    return c.red() < 8 && c.green() < 8 && c.blue() < 8;
+}
+
+// Mean absolute difference per channel of two pictures of the same size.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1e9;
+    double d = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            d += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green())
+                + std::abs(p.blue() - q.blue());
+        }
+    return d / (3.0 * a.width() * a.height());
+}
+
+QString caption(QObject *screen)
+{
+    return child<QPushButton>(screen, "pushButton_10")->text();
+}
+
+QString inputCaption()
+{
+    return isRussianEdition ? QStringLiteral("Исходный сигнал") : QStringLiteral("Input signal");
+}
+QString signalAndNoiseCaption()
+{
+    return isRussianEdition ? QStringLiteral("Сигнал + шум") : QStringLiteral("Signal + noise");
+}
+QString noiseCaption()
+{
+    return isRussianEdition ? QStringLiteral("Шум") : QStringLiteral("Noise");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// A picture that is easy to recognise: left half white, right half black.
+QImage halves()
+{
+    QImage picture(300, 300, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 150; ++x)
+            picture.setPixel(x, y, qRgb(255, 255, 255));
+    return picture;
+}
+
+} // namespace
+
+void TestImageScreen::init()
+{
+    startFolder = QDir::currentPath();
+    image::sharedState().imagePath = QStringLiteral("./images/tarn_blur.bmp");
+    errorBoxes = 0;
+    nextAnswer.clear();
+    foto2dim::errorBox = countErrorBox;
+    foto2dim::askFileName = answerFileName;
+    guard = std::make_unique<MessageGuard>();
+}
+
+void TestImageScreen::cleanup()
+{
+    window.reset();
+    guard.reset();
+    QDir::setCurrent(startFolder);
+}
+
+// A new screen at the size of a full-screen window, shown and painted.
+foto2dim *TestImageScreen::open(int mode)
+{
+    window = std::make_unique<foto2dim>(nullptr, mode);
+    if (guard->sawUnmatchedSlot())
+        qFatal("%s", qPrintable(guard->messages().join('\n')));
+    window->resize(1920, 1080);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("the image screen was not exposed");
+    return window.get();
+}
+
+// The screen that "Load defaults" opened last, a child of the one before.
+foto2dim *TestImageScreen::newest()
+{
+    foto2dim *screen = window.get();
+    while (foto2dim *next = screen->findChild<foto2dim *>(QString(), Qt::FindDirectChildrenOnly))
+        screen = next;
+    return screen;
+}
+
+void TestImageScreen::firstShow_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("beam") << 1;
+    QTest::newRow("picture") << 2;
+}
+
+void TestImageScreen::firstShow()
+{
+    QFETCH(int, mode);
+    foto2dim *screen = open(mode);
+    QCOMPARE(errorBoxes, 0);
+
+    // colour on, colour legend, x1, no noise, no filter
+    QVERIFY(child<QPushButton>(screen, "pushButton_7")->isChecked());
+    QCOMPARE(child<QStackedWidget>(screen, "stackedWidget_2")->currentIndex(), 1);
+    QVERIFY(child<QRadioButton>(screen, "radioButton")->isChecked());
+    QCOMPARE(image::sharedState().spectrumZoom, 1);
+    QCOMPARE(image::sharedState().inputView, -1);
+    QCOMPARE(caption(screen), inputCaption());
+
+    // mode 1 has no "Image" group: three groups share the row
+    auto *imagePage = child<QStackedWidget>(screen, "stackedWidget");
+    QCOMPARE(imagePage->isVisible(), mode == 2);
+    QCOMPARE(imagePage->currentIndex(), mode == 2 ? 0 : 1);
+    QCOMPARE(child<QPushButton>(screen, "pushButton_5")->isVisible(), mode == 2);
+
+    // three square pictures on the smaller side of their surfaces
+    for (const char *name : { "label", "label_2", "label_3" }) {
+        auto *surface = child<QLabel>(screen, name);
+        const QPixmap p = surface->pixmap(Qt::ReturnByValue);
+        const int side = qMin(surface->width(), surface->height());
+        QVERIFY2(side > 300, name);
+        QCOMPARE(p.size(), QSize(side, side));
+    }
+    // without the filter the output shows the input again
+    QVERIFY(meanDifference(surfaceImage(screen, "label"), surfaceImage(screen, "label_3")) < 2.0);
+
+    // the grids hold the source: the beam peaks at 254 in mode 1
+    if (mode == 1)
+        QCOMPARE(double(image::sharedState().sourceGrid.at(129, 129).re), 254.0);
+}
+
+// The first show starts the screen; showing it again after minimising
+// leaves colours, zoom and pictures alone.
+void TestImageScreen::restoreFromMinimisedChangesNothing()
+{
+    foto2dim *screen = open(1);
+    userClick(child<QRadioButton>(screen, "radioButton_3"));
+    userClick(child<QCheckBox>(screen, "checkBox"));
+    const QVector<qint64> keys = surfaceKeys(screen);
+    screen->showMinimized();
+    screen->hide();
+    screen->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    QVERIFY(child<QPushButton>(screen, "pushButton_7")->isChecked());
+    QVERIFY(child<QRadioButton>(screen, "radioButton_3")->isChecked());
+    QCOMPARE(image::sharedState().spectrumZoom, 4);
+    QCOMPARE(surfaceKeys(screen), keys);
+}
+
+// The five hidden controls: no mouse reaches them, but click() runs the
+// step each stands for.
+void TestImageScreen::hiddenControlsRunTheirSteps()
+{
+    foto2dim *screen = open(1);
+    userClick(child<QCheckBox>(screen, "checkBox")); // the noise flag is enabled with some noise on
+    struct
+    {
+        const char *trigger;
+        bool input, spectrum, output; // which surfaces get a new picture
+    } steps[] = { { "pushButton", true, true, true }, { "pushButton_6", true, true, true },
+        { "pushButton_2", false, true, true }, { "checkBox_4", true, true, true },
+        { "checkBox_5", true, true, true } };
+    for (const auto &step : steps) {
+        const QVector<qint64> before = surfaceKeys(screen);
+        child<QAbstractButton>(screen, step.trigger)->click();
+        const QVector<qint64> after = surfaceKeys(screen);
+        QVERIFY2((before[0] != after[0]) == step.input, step.trigger);
+        QVERIFY2((before[1] != after[1]) == step.spectrum, step.trigger);
+        QVERIFY2((before[2] != after[2]) == step.output, step.trigger);
+    }
+}
+
+void TestImageScreen::broadbandBox()
+{
+    foto2dim *screen = open(1);
+    auto *box = child<QCheckBox>(screen, "checkBox");
+    auto *noiseOnly = child<QPushButton>(screen, "pushButton_8");
+    const QImage clean = surfaceImage(screen, "label");
+
+    userClick(box);
+    QVERIFY(child<QSlider>(screen, "horizontalSlider")->isEnabled());
+    QVERIFY(child<QLabel>(screen, "label_7")->isEnabled());
+    QVERIFY(!child<QSlider>(screen, "horizontalSlider_2")->isEnabled());
+    QVERIFY(noiseOnly->isEnabled());
+    QVERIFY(child<QCheckBox>(screen, "checkBox_5")->isChecked());
+    QCOMPARE(caption(screen), signalAndNoiseCaption());
+    QVERIFY(meanDifference(clean, surfaceImage(screen, "label")) > 5.0);
+    // ±50 on the 0 … 254 beam
+    const image::OwnedGrid &noise = image::sharedState().noiseGrid;
+    QVERIFY(noise.exists());
+    double largest = 0;
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 256; ++y)
+            largest = qMax(largest, double(qAbs(noise.at(x, y).re)));
+    QVERIFY(largest <= 50.0 && largest > 40.0);
+
+    // the intensity slider draws new noise
+    const QVector<qint64> keys = surfaceKeys(screen);
+    child<QSlider>(screen, "horizontalSlider")->setValue(20);
+    QVERIFY(surfaceKeys(screen)[0] != keys[0]);
+
+    userClick(box);
+    QVERIFY(!child<QSlider>(screen, "horizontalSlider")->isEnabled());
+    QVERIFY(!noiseOnly->isEnabled());
+    QVERIFY(!noiseOnly->isChecked());
+    QVERIFY(!child<QCheckBox>(screen, "checkBox_5")->isChecked());
+    QVERIFY(!child<QCheckBox>(screen, "checkBox_5")->isEnabled());
+    QVERIFY(child<QCheckBox>(screen, "checkBox_4")->isChecked());
+    QCOMPARE(caption(screen), inputCaption());
+    QVERIFY(meanDifference(clean, surfaceImage(screen, "label")) < 0.5);
+}
+
+void TestImageScreen::gaussianBoxAloneAndBoth()
+{
+    foto2dim *screen = open(1);
+    userClick(child<QCheckBox>(screen, "checkBox_2"));
+    for (const char *name : { "label_11", "label_12", "horizontalSlider_2", "horizontalSlider_3" })
+        QVERIFY2(child<QWidget>(screen, name)->isEnabled(), name);
+    QVERIFY(!child<QSlider>(screen, "horizontalSlider")->isEnabled());
+    QCOMPARE(caption(screen), signalAndNoiseCaption());
+    // the grating alone is exactly 0 far from the centre
+    QCOMPARE(double(image::sharedState().noiseGrid.at(0, 0).re), 0.0);
+
+    // both on, then the broadband one off again: the grating stays
+    userClick(child<QCheckBox>(screen, "checkBox"));
+    QVERIFY(child<QPushButton>(screen, "pushButton_8")->isEnabled());
+    userClick(child<QCheckBox>(screen, "checkBox"));
+    QVERIFY(child<QPushButton>(screen, "pushButton_8")->isEnabled());
+    QVERIFY(child<QCheckBox>(screen, "checkBox_5")->isChecked());
+    QCOMPARE(caption(screen), signalAndNoiseCaption());
+    QCOMPARE(double(image::sharedState().noiseGrid.at(0, 0).re), 0.0);
+}
+
+void TestImageScreen::noiseOnly()
+{
+    foto2dim *screen = open(1);
+    userClick(child<QCheckBox>(screen, "checkBox"));
+    auto *noiseOnly = child<QPushButton>(screen, "pushButton_8");
+    const image::ImageState &state = image::sharedState();
+
+    const QVector<qint64> keys = surfaceKeys(screen);
+    QVector<double> pattern;
+    for (int x = 0; x < 256; x += 37)
+        pattern << double(state.noiseGrid.at(x, 7).re);
+    userClick(noiseOnly);
+    QVERIFY(noiseOnly->isChecked());
+    QVERIFY(!child<QCheckBox>(screen, "checkBox_4")->isChecked());
+    QCOMPARE(caption(screen), noiseCaption());
+    // the same noise as before, now alone: no new draw
+    QVERIFY(surfaceKeys(screen)[0] != keys[0]);
+    QVector<double> after;
+    for (int x = 0; x < 256; x += 37)
+        after << double(state.noiseGrid.at(x, 7).re);
+    QCOMPARE(after, pattern);
+
+    // the caption button does nothing while the noise is alone
+    const QVector<qint64> alone = surfaceKeys(screen);
+    userClick(child<QPushButton>(screen, "pushButton_10"));
+    QCOMPARE(surfaceKeys(screen), alone);
+    QCOMPARE(caption(screen), noiseCaption());
+
+    userClick(noiseOnly);
+    QVERIFY(child<QCheckBox>(screen, "checkBox_4")->isChecked());
+    QCOMPARE(caption(screen), signalAndNoiseCaption());
+}
+
+void TestImageScreen::cleanInputView_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("beam") << 1;
+    QTest::newRow("picture") << 2;
+}
+
+void TestImageScreen::cleanInputView()
+{
+    QFETCH(int, mode);
+    foto2dim *screen = open(mode);
+    auto *captionButton = child<QPushButton>(screen, "pushButton_10");
+
+    // without noise the caption button does nothing
+    QVector<qint64> keys = surfaceKeys(screen);
+    userClick(captionButton);
+    QCOMPARE(surfaceKeys(screen), keys);
+    QCOMPARE(image::sharedState().inputView, -1);
+
+    userClick(child<QCheckBox>(screen, "checkBox"));
+    const QImage noisy = surfaceImage(screen, "label");
+    keys = surfaceKeys(screen);
+    userClick(captionButton);
+    QCOMPARE(image::sharedState().inputView, 1);
+    QCOMPARE(caption(screen), inputCaption());
+    const QVector<qint64> clean = surfaceKeys(screen);
+    QVERIFY(clean[0] != keys[0]);
+    QCOMPARE(clean[1], keys[1]); // spectrum and output stay
+    QCOMPARE(clean[2], keys[2]);
+    // the clean source: grey levels as they are, without the stretch
+    const QImage cleanPicture = image::cleanPicture(
+        mode == 1 ? image::beamLevels() : image::greyLevels(image::loadPicture("./images/tarn_blur.bmp")));
+    const int side = child<QLabel>(screen, "label")->pixmap(Qt::ReturnByValue).width();
+    const QImage expected = QPixmap::fromImage(cleanPicture)
+                                .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .toImage();
+    QVERIFY(meanDifference(surfaceImage(screen, "label"), expected) < 0.5);
+
+    // and back to the combined input, same noise
+    userClick(captionButton);
+    QCOMPARE(image::sharedState().inputView, -1);
+    QCOMPARE(caption(screen), signalAndNoiseCaption());
+    QVERIFY(meanDifference(surfaceImage(screen, "label"), noisy) < 0.5);
+}
+
+void TestImageScreen::offSlidersDoNotRecompute_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::newRow("filter band, filter off") << "horizontalSlider_4";
+    QTest::newRow("intensity, broadband off") << "horizontalSlider";
+}
+
+void TestImageScreen::offSlidersDoNotRecompute()
+{
+    QFETCH(QString, slider);
+    foto2dim *screen = open(1);
+    const QVector<qint64> keys = surfaceKeys(screen);
+    auto *s = child<QSlider>(screen, qPrintable(slider));
+    s->setValue(s->value() + 3);
+    QCOMPARE(surfaceKeys(screen), keys);
+}
+
+void TestImageScreen::filterAndCircle()
+{
+    foto2dim *screen = open(1);
+    const QImage unfiltered = surfaceImage(screen, "label_3");
+    userClick(child<QCheckBox>(screen, "checkBox_6"));
+    QVERIFY(child<QSlider>(screen, "horizontalSlider_4")->isEnabled());
+    QVERIFY(child<QLabel>(screen, "label_6")->isEnabled());
+    const int circle = pixelsWhere(surfaceImage(screen, "label_2"), isRed);
+    QVERIFY(circle > 100);
+
+    // the narrowest filter keeps only the mean and the lowest frequencies:
+    // the output blurs, the circle shrinks
+    auto *band = child<QSlider>(screen, "horizontalSlider_4");
+    const QVector<qint64> keys = surfaceKeys(screen);
+    band->setValue(1);
+    const QVector<qint64> after = surfaceKeys(screen);
+    QVERIFY(after[0] != keys[0] && after[1] != keys[1] && after[2] != keys[2]);
+    QVERIFY(pixelsWhere(surfaceImage(screen, "label_2"), isRed) < circle / 4);
+    QVERIFY(meanDifference(unfiltered, surfaceImage(screen, "label_3")) > 10.0);
+
+    // off again: no circle, the output is the input again
+    userClick(child<QCheckBox>(screen, "checkBox_6"));
+    QVERIFY(!band->isEnabled());
+    QVERIFY(meanDifference(unfiltered, surfaceImage(screen, "label_3")) < 0.5);
+}
+
+// "x4" then "Color": the zoom stays and the other rule draws the spectrum.
+// In the grey rule red is only the circle, which x4 draws four times larger.
+void TestImageScreen::zoomThenColour()
+{
+    foto2dim *screen = open(1);
+    auto *colourButton = child<QPushButton>(screen, "pushButton_7");
+    const auto colouredPixels = [](const QImage &picture) {
+        return pixelsWhere(picture, [](QColor c) {
+            return !isRed(c) && (qAbs(c.red() - c.green()) > 24 || qAbs(c.green() - c.blue()) > 24);
+        });
+    };
+    QVERIFY(colouredPixels(surfaceImage(screen, "label_2")) > 10000);
+
+    userClick(child<QRadioButton>(screen, "radioButton_3"));
+    QCOMPARE(image::sharedState().spectrumZoom, 4);
+    const QImage colour = surfaceImage(screen, "label_2");
+    userClick(colourButton);
+    QVERIFY(!colourButton->isChecked());
+    QCOMPARE(child<QStackedWidget>(screen, "stackedWidget_2")->currentIndex(), 0);
+    QVERIFY(child<QRadioButton>(screen, "radioButton_3")->isChecked());
+    QCOMPARE(image::sharedState().spectrumZoom, 4);
+    const QImage grey = surfaceImage(screen, "label_2");
+    QCOMPARE(colouredPixels(grey), 0);
+    QVERIFY(meanDifference(colour, grey) > 10.0);
+
+    // the filter circle of radius 30.8 fits the middle 64 × 64
+    userClick(child<QCheckBox>(screen, "checkBox_6"));
+    const int circleAtFour = pixelsWhere(surfaceImage(screen, "label_2"), isRed);
+    userClick(child<QRadioButton>(screen, "radioButton"));
+    const int circleAtOne = pixelsWhere(surfaceImage(screen, "label_2"), isRed);
+    QVERIFY(circleAtOne > 100);
+    QVERIFY(circleAtFour > 3 * circleAtOne);
+}
+
+void TestImageScreen::resizeFitsWithoutRecomputing()
+{
+    foto2dim *screen = open(1);
+    const image::ImageState &state = image::sharedState();
+    const long double before = state.workingGrid.at(3, 5).re;
+    screen->resize(1280, 800);
+    QCoreApplication::processEvents();
+    auto *surface = child<QLabel>(screen, "label_2");
+    const int side = qMin(surface->width(), surface->height());
+    QCOMPARE(surface->pixmap(Qt::ReturnByValue).size(), QSize(side, side));
+    QVERIFY(side < 600);
+    QCOMPARE(state.workingGrid.at(3, 5).re, before);
+}
+
+void TestImageScreen::openFileThenLoadDefaults()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("halves.png");
+    QVERIFY(halves().save(path));
+
+    foto2dim *screen = open(2);
+    nextAnswer = path;
+    userClick(child<QPushButton>(screen, "pushButton_5"));
+    QCOMPARE(askedFolder, QStringLiteral("./images/"));
+    QCOMPARE(askedFilter, QStringLiteral("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)"));
+    QCOMPARE(askedCaption, QStringLiteral("Open File"));
+    QCOMPARE(errorBoxes, 0);
+    QCOMPARE(image::sharedState().imagePath, path);
+
+    // a new screen in the same mode shows the opened picture
+    foto2dim *next = newest();
+    QVERIFY(next != screen);
+    QVERIFY(next->isVisible());
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(next->screenMode(), 2);
+    QVERIFY(QTest::qWaitForWindowExposed(next));
+    QCOMPARE(double(image::sharedState().sourceGrid.at(10, 100).re), 255.0);
+    QCOMPARE(double(image::sharedState().sourceGrid.at(250, 100).re), 0.0);
+
+    // "Load defaults" keeps the opened picture
+    userClick(child<QPushButton>(next, "pushButton_9"));
+    foto2dim *again = newest();
+    QVERIFY(again != next);
+    QCOMPARE(double(image::sharedState().sourceGrid.at(10, 100).re), 255.0);
+    QCOMPARE(errorBoxes, 0);
+}
+
+void TestImageScreen::openFileRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable"); // the dialog lets it through; the generation refuses it
+
+    const QByteArray png = encoded(halves(), "PNG");
+    const QByteArray jpeg = encoded(halves(), "JPEG");
+    const QByteArray bmp = encoded(halves(), "BMP");
+    // a PNG whose header claims 60000 × 60000 pixels
+    QByteArray huge = encoded(QImage(1, 1, QImage::Format_RGB32), "PNG");
+    const QByteArray side = QByteArray::fromHex("0000ea60");
+    huge.replace(16, 4, side);
+    huge.replace(20, 4, side);
+
+    QTest::newRow("cancelled dialog") << "" << QByteArray() << false;
+    QTest::newRow("missing file") << "missing.png" << QByteArray() << false;
+    QTest::newRow("folder") << "folder.png" << QByteArray() << false;
+    QTest::newRow("empty file") << "empty.png" << QByteArray("") << true;
+    QTest::newRow("text named png") << "text.png" << QByteArray("no picture in here\n") << true;
+    QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 3) << true;
+    QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(200) << true;
+    QTest::newRow("60000 x 60000 header") << "huge.png" << huge << true;
+}
+
+void TestImageScreen::openFileRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+
+    QTemporaryDir folder;
+    QString path;
+    if (name == "folder.png") {
+        path = folder.filePath(name);
+        QVERIFY(QDir().mkdir(path));
+    } else if (!name.isEmpty()) {
+        path = folder.filePath(name);
+        if (name != "missing.png")
+            QVERIFY(writeFile(path, bytes));
+    }
+
+    foto2dim *screen = open(2);
+    const QVector<qint64> keys = surfaceKeys(screen);
+    nextAnswer = path;
+    userClick(child<QPushButton>(screen, "pushButton_5"));
+
+    if (!readable) {
+        // one error box; path, grids and pictures as they were
+        QCOMPARE(errorBoxes, 1);
+        QCOMPARE(image::sharedState().imagePath, QStringLiteral("./images/tarn_blur.bmp"));
+        QCOMPARE(surfaceKeys(screen), keys);
+        QCOMPARE(newest(), screen);
+        return;
+    }
+    // the generation refuses it on this screen, and again on the new one
+    QCOMPARE(image::sharedState().imagePath, path);
+    foto2dim *next = newest();
+    QVERIFY(next != screen);
+    QVERIFY(errorBoxes >= 2);
+    // the new screen still works: opening the default picture again
+    errorBoxes = 0;
+    nextAnswer = QDir::current().absoluteFilePath("images/tarn_blur.bmp");
+    userClick(child<QPushButton>(next, "pushButton_5"));
+    QCOMPARE(errorBoxes, 0);
+    QVERIFY(image::sharedState().sourceGrid.at(128, 128).re > 0);
+}
+
+// Without the default picture the screen opens with the error box twice and
+// three black pictures from the zero-filled grids.
+void TestImageScreen::missingDefaultPicture()
+{
+    QTemporaryDir empty;
+    QVERIFY(QDir::setCurrent(empty.path()));
+    foto2dim *screen = open(2);
+    QCOMPARE(errorBoxes, 2);
+    for (const char *name : { "label", "label_2", "label_3" }) {
+        const QImage picture = surfaceImage(screen, name);
+        QVERIFY2(!picture.isNull(), name);
+        QCOMPARE(pixelsWhere(picture, isBlack), picture.width() * picture.height());
+    }
+}
+
+// A BMP cut short still decodes; the rows it lacks come out black, never as
+// whatever memory the decoder was given.
+void TestImageScreen::truncatedBmpShowsWhatItHas()
+{
+    QTemporaryDir folder;
+    QImage white(256, 256, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QByteArray bmp = encoded(white, "BMP");
+    const QString path = folder.filePath("cut.bmp");
+    // BMP rows run bottom to top: keep the lower 100 rows
+    QVERIFY(writeFile(path, bmp.left(54 + 100 * 256 * 3)));
+
+    image::sharedState().imagePath = path;
+    open(2);
+    QCOMPARE(errorBoxes, 0);
+    const image::OwnedGrid &source = image::sharedState().sourceGrid;
+    for (int x = 0; x < 256; x += 15) {
+        QCOMPARE(double(source.at(x, 250).re), 255.0);
+        QCOMPARE(double(source.at(x, 10).re), 0.0);
+    }
+}
+
+QTEST_MAIN(TestImageScreen)
+#include "tst_imagescreen.moc"
