@@ -27,12 +27,18 @@ inline void showFullScreenNow(QWidget *window)
 /// by `current`, titled, shown full-screen, and `current` is only hidden.
 /// Windows are never reused or deleted while the program runs; the first
 /// start screen's destruction at the end takes the whole chain with it.
+/// A window that another has replaced is never shown again: gives back what
+/// it holds only for drawing, its window-system surface and buffer and the
+/// pictures on its labels. The window itself, its widgets and its state stay.
+void releaseHiddenWindow(QWidget *window);
+
 template <class Screen, class... Args> Screen *openScreen(QMainWindow *current, Args... args)
 {
     auto *next = new Screen(current, args...);
     next->setWindowTitle(programTitle());
     showFullScreenNow(next);
     current->hide();
+    releaseHiddenWindow(current);
     return next;
 }
 

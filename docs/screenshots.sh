@@ -12,12 +12,31 @@ start_x
 shoot() { import -window root "$top/docs/$1.png"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 
-for lang in en ru; do
+# Starts an edition and opens the menu entry reached with the given keys;
+# sets $screen. Keys "" leave it on the start screen.
+open_screen() {
     cd "$build" || exit 1
-    start_program "./vellora_$lang"
-    start=$(wait_new_window) || fail "vellora_$lang did not start"
+    start_program "./vellora_$1"
+    start=$(wait_new_window) || fail "vellora_$1 did not start"
     xdotool windowactivate --sync "$start" >/dev/null 2>&1
     sleep 1
+    screen=$start
+    if [ -n "$2" ]; then
+        # shellcheck disable=SC2086
+        xdotool key --delay 50 $2
+        screen=$(wait_new_window "$start") || fail "vellora_$1: '$2' opened no screen"
+        sleep 1
+    fi
+}
+
+close_program() {
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+}
+
+for lang in en ru; do
+    open_screen "$lang" ""
     shoot "start_$lang"
     xdotool key space                  # "Pulse filtering"
     pulse=$(wait_new_window "$start") || fail "no pulse screen"
@@ -31,7 +50,25 @@ for lang in en ru; do
         click 348 828                  # "Supergaussian"
         shoot pulse_supergauss_en
     fi
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-    app_pid=""
+    close_program
+
+    open_screen "$lang" "Tab space"    # "Filtering of a Gaussian beam"
+    shoot "beam_$lang"
+    if [ "$lang" = en ]; then
+        click 1356 142                 # "Add filter": the circle on the spectrum
+        shoot beam_filter_en
+        click 1356 142                 # filter off again
+        click 218 138                  # "Broadband"
+        click 960 146                  # "Noise only"
+        shoot beam_noiseonly_en
+    fi
+    close_program
+
+    open_screen "$lang" "Tab Tab space" # "Image filtering"
+    shoot "picture_$lang"
+    if [ "$lang" = en ]; then
+        click 1302 239                 # "x2": the middle of the spectrum, in colour
+        shoot picture_zoom2_en
+    fi
+    close_program
 done

@@ -5,6 +5,7 @@
 #include "pulse/mainwindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -56,6 +57,18 @@ void press(QWidget *window, const char *button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// A replaced window keeps its widgets but nothing it needed only for
+// drawing: no native window (and with it no buffer) and no pictures.
+bool drawsNothing(QWidget *hidden)
+{
+    if (hidden->windowHandle() || hidden->testAttribute(Qt::WA_WState_Created))
+        return false;
+    for (const QLabel *label : hidden->findChildren<QLabel *>())
+        if (!label->pixmap(Qt::ReturnByValue).isNull())
+            return false;
+    return true;
+}
+
 // The one visible window after a move: of the expected class, titled,
 // full-screen and owned by the window it was opened from.
 template <class Window> Window *currentScreen(QWidget *openedFrom)
@@ -66,6 +79,8 @@ template <class Window> Window *currentScreen(QWidget *openedFrom)
     auto *w = qobject_cast<Window *>(shown.first());
     if (!w || w->windowTitle() != QLatin1String("Vellora") || !w->isFullScreen()
         || w->parentWidget() != openedFrom || openedFrom->isVisible())
+        return nullptr;
+    if (!drawsNothing(openedFrom) || !w->windowHandle())
         return nullptr;
     return w;
 }

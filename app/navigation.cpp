@@ -1,0 +1,28 @@
+#include "app/navigation.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+
+// QWidget::destroy is protected: a derived class may name it, and the
+// pointer it yields calls it on any widget.
+struct NativeWindowRelease : QWidget
+{
+    static void destroyNativeWindow(QWidget *window)
+    {
+        (window->*(&NativeWindowRelease::destroy))(true, true);
+    }
+};
+
+} // namespace
+
+void releaseHiddenWindow(QWidget *window)
+{
+    // a full-screen window's buffer is width × height × 4 bytes
+    // (8 MB at 1920 × 1080); only destroying the native window frees it
+    NativeWindowRelease::destroyNativeWindow(window);
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (!label->pixmap(Qt::ReturnByValue).isNull())
+            label->setPixmap(QPixmap());
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Resident memory per navigation move: starts the real program under a
+# private X server and makes 50 moves on each route (start <-> pulse, start
+# <-> beam, start <-> image, "Load defaults" on each screen), printing the
+# resident set after every move and the growth per move. Not part of the
+# test suite; run it by hand after a build:
+#   tests/memory/moves.sh build/vellora_en [WIDTHxHEIGHT] [moves]
+# The window system keeps a hidden window's drawing buffer in shared memory
+# that the process has mapped, so the resident set counts it.
+set -u
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+geometry=${2:-1920x1080}
+moves=${3:-50}
+here=$(dirname "$0")
+. "$here/../e2e/xsession.sh"
+
+# xsession.sh starts 1920 x 1080; other sizes get their own server
+if [ "$geometry" != 1920x1080 ]; then
+    start_x() {
+        Xvfb -displayfd 3 -screen 0 "${geometry}x24" -dpi 96 -nolisten tcp 3>"$session_dir/display" >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do [ -s "$session_dir/display" ] && break; sleep 0.05; done
+        export DISPLAY=":$(head -n 1 "$session_dir/display")"
+        openbox >/dev/null 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && return 0; sleep 0.05; done
+        fail "openbox did not start"
+    }
+fi
+
+rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$app_pid/status"; }
+
+start_x
+cd "$(dirname "$program")" || exit 1
+start_program "$program"
+current=$(wait_new_window) || fail "no window titled Vellora appeared"
+xdotool windowactivate --sync "$current" >/dev/null 2>&1
+sleep 1
+
+# One move: the keys, then the new window. Focus starts on the first button
+# of every screen: "Pulse filtering" on the menu, "Back" elsewhere.
+move() {
+    # shellcheck disable=SC2086
+    xdotool key --delay 30 $1
+    current=$(wait_new_window "$current") || fail "no new window after '$1'"
+    xdotool windowactivate --sync "$current" >/dev/null 2>&1
+    sleep 0.3
+}
+
+route() {
+    local name=$1 there=$2 back=$3 first last
+    first=$(rss_kib)
+    for i in $(seq "$moves"); do
+        if [ -n "$back" ] && [ $((i % 2)) = 0 ]; then move "$back"; else move "$there"; fi
+        printf '%s move %d: %d KiB\n' "$name" "$i" "$(rss_kib)"
+    done
+    last=$(rss_kib)
+    printf '== %s: %d KiB before, %d KiB after %d moves: %.0f KiB per move\n' \
+        "$name" "$first" "$last" "$moves" "$(echo "($last - $first) / $moves" | bc -l)"
+}
+
+printf 'screen %s, start: %d KiB\n' "$geometry" "$(rss_kib)"
+route "start <-> pulse" "space" "space"
+route "start <-> beam" "Tab space" "space"
+route "start <-> image" "Tab Tab space" "space"
+move "space"
+route "pulse: Load defaults" "Tab space" ""
+move "space"
+move "Tab space"
+route "beam: Load defaults" "Tab space" ""
+move "space"
+move "Tab Tab space"
+route "image: Load defaults" "Tab space" ""
