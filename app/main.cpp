@@ -2,9 +2,17 @@
 #include "app/navigation.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char *argv[])
 {
+    // The program keeps no settings, and Qt's file dialog would remember its
+    // folders in the user's configuration: point the user's settings at a
+    // folder inside the program's resources, which does not exist and cannot
+    // be made, so the dialog's attempt to save ends before any file is touched.
+    for (const QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral(":/no-settings"));
+
     QApplication app(argc, argv);
 
     // Declared after the application so that it is destroyed first; every

@@ -15,7 +15,6 @@ void *allocate(std::size_t size)
         reached = true;
         return nullptr;
     }
-    // the library's operator delete releases with free()
     return std::malloc(size ? size : 1);
 }
 
@@ -37,6 +36,12 @@ bool FailingAllocation::failed() const
     return reached;
 }
 
+// Only the array forms are replaced, and each of them as a pair: what
+// operator new[] takes from malloc, operator delete[] gives back to free.
+// (An address sanitizer tracks its own new[] and delete[] and stops at a
+// delete[] of memory that came from malloc.) The single-object and the
+// aligned forms stay the library's.
+
 void *operator new[](std::size_t size)
 {
     if (void *p = allocate(size))
@@ -47,4 +52,19 @@ void *operator new[](std::size_t size)
 void *operator new[](std::size_t size, const std::nothrow_t &) noexcept
 {
     return allocate(size);
+}
+
+void operator delete[](void *p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void *p, const std::nothrow_t &) noexcept
+{
+    std::free(p);
 }

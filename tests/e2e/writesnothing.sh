@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# The program writes nothing. It runs from a read-only copy of its folder,
+# with an empty home and empty XDG folders, under strace; every screen and
+# every kind of control is then used with real key presses and clicks, the
+# file dialog included. The trace must show no file opened for writing,
+# nothing created, removed, renamed, linked or given new permissions, no
+# process started and no connection other than to the X display, apart from
+# the platform's own probes allowed below; the copy and the scratch folders
+# must be unchanged afterwards, and the program must end with exit code 0.
+#
+# Positions are those of the 1920 x 1080 screens; both editions share them
+# except where noted.
+set -u
+. "$(dirname "$0")/xsession.sh"
+
+program=$(readlink -f "$1")
+name=$(basename "$program")
+build_dir=$(dirname "$program")
+
+# The copy: the program and its two picture folders, read relative to the
+# working directory. Write permission is taken away, though root ignores it:
+# the trace is the judge, not a refused write.
+copy="$session_dir/copy"
+mkdir "$copy" || fail "no scratch folder"
+cp "$program" "$copy/" && cp -r "$build_dir/bin" "$build_dir/images" "$copy/" ||
+    fail "cannot copy the program's folder"
+chmod -R a-w "$copy"
+
+# An empty home and empty XDG folders, so that anything the program or a
+# library keeps for the user would be written there and show.
+scratch="$session_dir/user"
+for d in home config cache data state runtime; do
+    mkdir -p "$scratch/$d"
+done
+chmod 700 "$scratch/runtime"
+runtime="$scratch/runtime"
+# no session bus runs there: the lookup fails at once, as it would on a
+# desktop without one
+bus="$runtime/bus"
+
+trace="$session_dir/trace.log"
+prog_pid=""
+
+copy_state() {
+    (cd "$copy" && find . -printf '%p %y %m %s %T@\n' | sort)
+}
+
+finish() {
+    # a failed run leaves the program behind strace; it goes first
+    [ -n "$prog_pid" ] && kill -KILL "$prog_pid" 2>/dev/null
+    chmod -R u+w "$copy" 2>/dev/null
+    end_session
+}
+trap finish EXIT
+
+start_x
+display_no=${DISPLAY#:}
+display_no=${display_no%%.*}
+copy_before=$(copy_state)
+
+# A plain X session: nothing from the caller's environment (a session
+# manager, a platform theme, a live session bus) takes part.
+cd "$copy" || fail "cannot enter the copy"
+start_program env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+    XDG_DATA_HOME="$scratch/data" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$runtime" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
+    ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+    strace -f -o "$trace" -e trace=%file,%process,%network,%desc -- "./$name"
+cd - >/dev/null || exit 1
+
+# the first traced call is the program's own execve
+for _ in $(seq 200); do
+    prog_pid=$(awk 'NR == 1 && $2 ~ /^execve\(/ {print $1}' "$trace" 2>/dev/null)
+    [ -n "$prog_pid" ] && break
+    sleep 0.05
+done
+[ -n "$prog_pid" ] || fail "strace did not start the program"
+
+click() {
+    xdotool mousemove "$1" "$2" click 1
+    sleep 0.3
+}
+
+keys() {
+    xdotool key --delay 80 "$@"
+    sleep 0.3
+}
+
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    sleep 0.3
+}
+
+screen_hash() {
+    import -window root rgb:- 2>/dev/null | md5sum
+}
+
+# Prints the one visible window of the program that is neither $1 nor $2
+# (a dialog or a message box over a screen), waiting up to 10 s for it.
+wait_other_window() {
+    local ids
+    for _ in $(seq 200); do
+        ids=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -vx "$1" | grep -vx "${2:-none}")
+        if [ "$(printf '%s\n' "$ids" | grep -c .)" = 1 ]; then
+            echo "$ids"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to 10 s for the program to show a single window.
+wait_alone() {
+    for _ in $(seq 200); do
+        [ "$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -c .)" = 1 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to 10 s for the trace to show the regular expression.
+wait_traced() {
+    for _ in $(seq 200); do
+        grep -qE "$1" "$trace" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# --- start screen and its "Authors" page
+start=$(wait_new_window) || fail "no window titled Vellora appeared"
+activate "$start"
+keys Tab Tab Tab space                      # "Authors"
+wait_traced '^[0-9]+ +openat\(AT_FDCWD, "\./bin/orvik\.jpg", O_RDONLY' ||
+    fail "the Authors page did not load its photos"
+sleep 0.3
+click 960 1017                              # "Back to menu"
+
+# --- pulse screen
+click 960 567                               # "Pulse filtering"
+pulse=$(wait_new_window "$start") || fail "the pulse screen did not open"
+activate "$pulse"
+before=$(screen_hash)
+click 491 179; keys Right Right             # carrier frequency slider
+click 16 240                                # "Add noise" group box
+click 28 413                                # "White" noise
+click 28 649                                # "Noise component" check box
+click 16 765                                # "Filter" group box
+click 348 828                               # "Supergaussian"
+click 298 179; keys ctrl+a 6 Return         # carrier frequency line edit
+click 302 884; keys ctrl+a 2 Return         # filter band line edit
+click 559 131; keys Down Return             # envelope combo box
+case $name in
+    *_ru) click 803 91 ;;                   # "Scale" spin box, after a longer label
+    *) click 765 91 ;;
+esac
+keys Up
+[ "$(screen_hash)" != "$before" ] || fail "the controls of the pulse screen changed nothing"
+click 419 33                                # "Load defaults"
+pulse=$(wait_new_window "$pulse") || fail "Load defaults did not renew the pulse screen"
+activate "$pulse"
+keys space                                  # focus starts on "Back"
+menu=$(wait_new_window "$pulse") || fail "Back on the pulse screen did not show the start screen"
+activate "$menu"
+
+# --- Gaussian beam screen
+keys Tab space                              # "Filtering of a Gaussian beam"
+beam=$(wait_new_window "$menu") || fail "the beam screen did not open"
+activate "$beam"
+before=$(screen_hash)
+click 264 138                               # "Broadband" noise
+click 362 166; keys Right Right             # its intensity slider
+click 264 193                               # "Gaussian" noise
+click 960 145                               # "Noise only"
+click 960 189                               # "Color"
+click 939 239                               # zoom "x2"
+click 1398 142                              # "Add filter"
+click 1489 232; keys Left                   # filter band slider
+[ "$(screen_hash)" != "$before" ] || fail "the controls of the beam screen changed nothing"
+click 419 36                                # "Load defaults"
+beam=$(wait_new_window "$beam") || fail "Load defaults did not renew the beam screen"
+activate "$beam"
+keys space                                  # focus starts on "Back"
+menu=$(wait_new_window "$beam") || fail "Back on the beam screen did not show the start screen"
+activate "$menu"
+
+# --- image screen: the file dialog, cancelled and then used
+keys Tab Tab space                          # "Image filtering"
+image=$(wait_new_window "$menu") || fail "the image screen did not open"
+activate "$image"
+click 198 190                               # "Open file ..."
+dialog=$(wait_other_window "$image") || fail "Open file did not show a dialog"
+activate "$dialog"
+keys Escape
+box=$(wait_other_window "$image" "$dialog") || fail "cancelling the dialog did not show an error"
+activate "$box"
+keys Return
+wait_alone || fail "the error message did not close"
+activate "$image"
+click 198 190
+dialog=$(wait_other_window "$image") || fail "Open file did not show the dialog again"
+activate "$dialog"
+xdotool type --delay 30 tarn_blur.bmp
+keys Return
+wait_traced "^[0-9]+ +openat\(AT_FDCWD, \"$copy/images/tarn_blur\.bmp\", O_RDONLY" ||
+    fail "the picture chosen in the dialog was not read"
+wait_alone || fail "the dialog did not close"
+image=$(wait_new_window) || fail "no image screen after the dialog"
+activate "$image"
+click 144 36                                # "Back"
+menu=$(wait_new_window "$image") || fail "Back on the image screen did not show the start screen"
+activate "$menu"
+
+# --- "Exit", the fifth menu button
+keys Tab Tab Tab Tab space
+wait_program_end
+[ "$exit_code" = 0 ] || fail "exit code $exit_code"
+prog_pid=""
+
+# What the program did, one traced call a line; calls that were interrupted
+# print their arguments on the "<unfinished ...>" line, which is the one read.
+# Allowed, and nothing else:
+#  - the program's own execve, the first line;
+#  - threads (clone with CLONE_THREAD);
+#  - the X display connection, by its abstract or its file socket;
+#  - Qt's accessibility bridge asking the session bus whether a screen
+#    reader is on (connect to the bus address given above, which fails);
+#  - QStandardPaths making sure the runtime folder exists (mkdir of it,
+#    failing with EEXIST).
+offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtime="$runtime" '
+    $2 !~ /\(/ { next }                    # results of resumed calls, signals, exits
+    {
+        call = $2
+        sub(/\(.*/, "", call)
+    }
+    call == "execve" || call == "execveat" {
+        if (NR > 1) print
+        next
+    }
+    call == "fork" || call == "vfork" || call == "creat" { print; next }
+    call == "clone" || call == "clone3" {
+        if ($0 !~ /CLONE_THREAD/) print
+        next
+    }
+    call == "open" || call == "openat" || call == "openat2" {
+        if ($0 ~ /O_(WRONLY|RDWR|CREAT|TRUNC|TMPFILE)/) print
+        next
+    }
+    call ~ /^(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|truncate|ftruncate|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr)$/ {
+        if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && / = -1 EEXIST /) next
+        print
+        next
+    }
+    call == "connect" {
+        if (index($0, "sun_path=@\"" display "\"}") || index($0, "sun_path=\"" display "\"}")) next
+        if (index($0, "sun_path=\"" bus "\"}")) next
+        print
+        next
+    }
+    call == "socket" {
+        if ($0 !~ /socket\(AF_UNIX,/) print
+        next
+    }
+    call ~ /^(bind|listen|accept|accept4)$/ { print; next }
+' "$trace")
+problems=""
+if [ -n "$offending" ]; then
+    echo "the program wrote, started a process or connected where it should not:" >&2
+    printf '%s\n' "$offending" | sed 's/^/  /' >&2
+    problems="$problems $(printf '%s\n' "$offending" | grep -c .) offending calls in the trace;"
+fi
+changed=$(diff <(echo "$copy_before") <(copy_state) | grep '^[<>]')
+if [ -n "$changed" ]; then
+    echo "the program's folder changed:" >&2
+    printf '%s\n' "$changed" | sed 's/^/  /' >&2
+    problems="$problems the program's folder changed;"
+fi
+left=$(find "$scratch" -mindepth 2)
+if [ -n "$left" ]; then
+    echo "files appeared in the empty home and XDG folders:" >&2
+    printf '%s\n' "$left" | sed "s|^$scratch/|  |" >&2
+    problems="$problems files appeared in the empty home;"
+fi
+problems=${problems# }
+[ -z "$problems" ] || fail "${problems%;}"
+echo "PASS: $name"
