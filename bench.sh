@@ -1,5 +1,8 @@
 #!/bin/sh
-# Usage: ./bench.sh   builds and runs the benchmarks (after the set-up of test.sh)
+# Usage: ./bench.sh   builds and runs the benchmarks (after the set-up of test.sh):
+# the transforms, then the pulse and the image screens against their matplotlib
+# references (bench/reference_*.py, run with the first python3 on the PATH
+# that has numpy and matplotlib)
 set -eu
 cd "$(dirname "$0")"
 . ./setup.sh
@@ -8,3 +11,4 @@ build
 cd build
 ./bench/vellora_bench_fft
 ./bench/vellora_bench_pulse
+./bench/vellora_bench_image

@@ -8,29 +8,29 @@
 // Cases: a filter step (band slider, noise off), a carrier step (noise and
 // filter on, all three components shown), a broadband-level step (new noise),
 // and the floor: the same plots repainted with unchanged curves. The floor and
-// the matplotlib references of the peers folder are measured in the same run,
-// and the table reports ratios, since absolute times drift on shared machines.
+// the matplotlib references (reference_pulse.py beside this file, variants
+// full and blit) are measured in the same run, and the table reports ratios,
+// since absolute times drift on shared machines.
 // A profile splits a step into the computation alone and each plot's replot.
 //
 // Run from the build folder:
 //   ./bench/vellora_bench_pulse [--steps=200] [--ref-updates=100] [--no-reference]
-// VELLORA_PEERS_DIR overrides the folder of the reference scripts.
+// The references run with the first python3 on the PATH that has numpy and
+// matplotlib (VELLORA_PYTHON overrides it); VELLORA_REFERENCE_DIR overrides
+// the folder of the reference scripts.
 
 #include "platform/random.h"
 #include "pulse/mainwindow.h"
 #include "pulse/pulse_model.h"
+#include "reference_python.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -48,10 +48,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#ifndef VELLORA_PEERS_DIR
-#define VELLORA_PEERS_DIR ""
-#endif
 
 namespace {
 
@@ -285,51 +281,28 @@ struct Reference
     std::string note;
 };
 
-QString peersDir()
-{
-    const QByteArray fromEnv = qgetenv("VELLORA_PEERS_DIR");
-    if (!fromEnv.isEmpty())
-        return QString::fromLocal8Bit(fromEnv);
-    return QStringLiteral(VELLORA_PEERS_DIR);
-}
-
-Reference runReference(const QString &variant, int updates)
+Reference runReference(const reference::Interpreter &python, const QString &variant, int updates)
 {
     Reference ref;
-    const QString python = QStringLiteral("/usr/bin/python3");
-    const QString script = QDir(peersDir()).filePath(QStringLiteral("mpl_pulse.py"));
-    if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) {
-        ref.note = "missing " + (QFileInfo::exists(python) ? script : python).toStdString();
+    const reference::Result run
+        = reference::run(python, QStringLiteral("reference_pulse.py"), { variant, QString::number(updates) });
+    if (!run.ok) {
+        ref.note = run.note;
         return ref;
     }
-    QProcess process;
-    process.start(python, { script, variant, QString::number(updates) });
-    if (!process.waitForFinished(15 * 60 * 1000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        const QString err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        ref.note = "failed: " + err.right(200).toStdString();
-        process.kill();
-        process.waitForFinished(2000);
-        return ref;
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(process.readAllStandardOutput());
-    const QJsonObject total = doc.object().value(QStringLiteral("total_ms")).toObject();
-    if (!doc.isObject() || total.isEmpty()) {
+    const QJsonObject &json = run.json;
+    if (json.value(QStringLiteral("total_ms")).toObject().isEmpty()) {
         ref.note = "no JSON result";
         return ref;
     }
     ref.available = true;
-    ref.total.median = total.value(QStringLiteral("median")).toDouble();
-    ref.total.min = total.value(QStringLiteral("min")).toDouble();
-    ref.total.max = total.value(QStringLiteral("max")).toDouble();
-    ref.total.count = doc.object().value(QStringLiteral("updates")).toInt();
-    ref.computeMedian = doc.object()
-                            .value(QStringLiteral("compute_ms"))
-                            .toObject()
-                            .value(QStringLiteral("median"))
-                            .toDouble();
-    ref.drawMedian = doc.object().value(QStringLiteral("draw_ms_median_of_differences")).toDouble();
-    ref.note = "matplotlib " + doc.object().value(QStringLiteral("matplotlib")).toString().toStdString();
+    ref.total.median = reference::number(json, "total_ms", "median");
+    ref.total.min = reference::number(json, "total_ms", "min");
+    ref.total.max = reference::number(json, "total_ms", "max");
+    ref.total.count = json.value(QStringLiteral("updates")).toInt();
+    ref.computeMedian = reference::number(json, "compute_ms", "median");
+    ref.drawMedian = json.value(QStringLiteral("draw_ms_median_of_differences")).toDouble();
+    ref.note = "matplotlib " + json.value(QStringLiteral("matplotlib")).toString().toStdString();
     return ref;
 }
 
@@ -474,6 +447,7 @@ int main(int argc, char **argv)
         { "  replot Plot_3 alone", 0b100 } };
 
     Reference refFull, refBlit;
+    reference::Interpreter python;
     for (int round = 0; round < rounds; ++round) {
         enterFilterState();
         runSteps(
@@ -497,8 +471,9 @@ int main(int argc, char **argv)
 
         // the references in the middle of the run
         if (withReference && round == rounds / 2 - 1) {
-            refFull = runReference(QStringLiteral("full"), refUpdates);
-            refBlit = runReference(QStringLiteral("blit"), refUpdates);
+            python = reference::findPython(QStringLiteral("numpy, matplotlib"));
+            refFull = runReference(python, QStringLiteral("full"), refUpdates);
+            refBlit = runReference(python, QStringLiteral("blit"), refUpdates);
         }
     }
 
@@ -529,6 +504,8 @@ int main(int argc, char **argv)
 
     std::printf(
         "references (python3 + numpy + matplotlib Agg, carrier step, %d updates each):\n", refUpdates);
+    if (withReference)
+        std::printf("  python3: %s\n", python.note.c_str());
     for (const auto &named : { std::make_pair("full", &refFull), std::make_pair("blit", &refBlit) }) {
         const Reference &r = *named.second;
         if (!withReference)

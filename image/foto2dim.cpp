@@ -12,6 +12,9 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QtConcurrent>
+
+#include <utility>
 
 namespace {
 
@@ -67,6 +70,10 @@ foto2dim::~foto2dim()
 // What the form cannot say.
 void foto2dim::completeForm()
 {
+    // the surfaces' style sheets paint their whole background, so the window
+    // behind them need not be repainted with every picture
+    for (QLabel *surface : { ui->label, ui->label_2, ui->label_3 })
+        surface->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QString foto2dim::modeTitle() const
@@ -133,12 +140,38 @@ void foto2dim::showOpenError()
 }
 
 // A picture is shown square on the surface's smaller side; the labels centre
-// it and do not scale it themselves.
-void foto2dim::display(QLabel *surface, const QImage &picture)
+// it and do not scale it themselves. A surface that already shows this
+// picture at this size is left alone (a filter step redraws the same input).
+// Several pictures are scaled side by side on the cores, then shown.
+void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>> pictures)
 {
-    const int side = qMin(surface->width(), surface->height());
-    surface->setPixmap(
-        QPixmap::fromImage(picture).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    struct Update
+    {
+        QLabel *surface;
+        QImage picture;
+        int side;
+        QImage scaled;
+    };
+    QVector<Update> updates;
+    for (const auto &[surface, picture] : pictures) {
+        Shown &shown = surface == ui->label ? shownInput
+            : surface == ui->label_2        ? shownSpectrum
+                                            : shownOutput;
+        const int side = qMin(surface->width(), surface->height());
+        if (side == shown.side && *picture == shown.picture)
+            continue;
+        shown.picture = *picture;
+        shown.side = side;
+        updates.append({ surface, *picture, side, QImage() });
+    }
+    // 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of
+    // 32-bit pixels takes half the time
+    QtConcurrent::blockingMap(updates, [](Update &u) {
+        u.scaled = u.picture.convertToFormat(QImage::Format_RGB32)
+                       .scaled(u.side, u.side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    });
+    for (const Update &u : updates)
+        u.surface->setPixmap(QPixmap::fromImage(u.scaled));
 }
 
 void foto2dim::showEvent(QShowEvent *event)
@@ -167,11 +200,8 @@ void foto2dim::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     // the same pictures, fitted to the new size
     if (!inputPicture.isNull())
-        display(ui->label, inputPicture);
-    if (!spectrumPicture.isNull())
-        display(ui->label_2, spectrumPicture);
-    if (!outputPicture.isNull())
-        display(ui->label_3, outputPicture);
+        display({ { ui->label, &inputPicture }, { ui->label_2, &spectrumPicture },
+            { ui->label_3, &outputPicture } });
 }
 
 void foto2dim::on_pushButton_3_clicked()
@@ -209,8 +239,7 @@ void foto2dim::on_pushButton_2_clicked()
     const image::PipelineResult result = image::runPipeline(state.workingGrid.rows(), readPipeline());
     spectrumPicture = result.spectrum;
     outputPicture = result.output;
-    display(ui->label_2, spectrumPicture);
-    display(ui->label_3, outputPicture);
+    display({ { ui->label_2, &spectrumPicture }, { ui->label_3, &outputPicture } });
 }
 
 // The noise boxes. The steps below run the generation up to three times and
@@ -322,7 +351,7 @@ void foto2dim::on_pushButton_6_clicked()
     image::combine(state.workingGrid.rows(), state.sourceGrid.rows(),
         withNoise ? state.noiseGrid.rows() : nullptr, ui->checkBox_4->isChecked(), withNoise);
     inputPicture = image::greyPicture(state.workingGrid.rows());
-    display(ui->label, inputPicture);
+    display({ { ui->label, &inputPicture } });
     ui->pushButton_2->click();
 }
 
@@ -384,7 +413,7 @@ void foto2dim::on_pushButton_10_clicked()
         levels = image::beamLevels();
     }
     inputPicture = image::cleanPicture(levels);
-    display(ui->label, inputPicture);
+    display({ { ui->label, &inputPicture } });
 }
 
 void foto2dim::setZoom(int zoom)

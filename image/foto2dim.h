@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include <initializer_list>
+#include <utility>
 
 namespace Ui {
 class foto2dim;
@@ -80,7 +81,7 @@ private:
     bool someNoiseOn() const;
     void noiseBoxChanged(bool on, std::initializer_list<QWidget *> controls);
     void setZoom(int zoom);
-    void display(QLabel *surface, const QImage &picture);
+    void display(std::initializer_list<std::pair<QLabel *, const QImage *>> pictures);
     void showOpenError();
 
     int mode;
@@ -97,4 +98,14 @@ private:
     QImage inputPicture;
     QImage spectrumPicture;
     QImage outputPicture;
+
+    // what each surface shows now, and at which size
+    struct Shown
+    {
+        QImage picture;
+        int side = -1;
+    };
+    Shown shownInput;
+    Shown shownSpectrum;
+    Shown shownOutput;
 };

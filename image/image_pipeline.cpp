@@ -1,5 +1,7 @@
 #include "image/image_model.h"
 
+#include "image/rowblocks.h"
+
 #include <QColor>
 
 #include <cmath>
@@ -88,6 +90,7 @@ quint16 *pixelLine(QImage &picture, int y)
 {
     return reinterpret_cast<quint16 *>(picture.scanLine(y));
 }
+
 } // namespace
 
 void combine(
@@ -135,11 +138,13 @@ QImage greyPicture(ComplexGrid grid)
     const Range range = realRange(grid);
     const GreyTable &table = greyTable();
     QImage picture(gridSide, gridSide, QImage::Format_RGB16);
-    for (int y = 0; y < gridSide; ++y) {
-        quint16 *line = pixelLine(picture, y);
-        for (int x = 0; x < gridSide; ++x)
-            line[x] = table.at(ruleLevel(double(grid[x][y].re), range.lo, range.hi, 255.0, 255));
-    }
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            quint16 *line = pixelLine(picture, y);
+            for (int x = 0; x < gridSide; ++x)
+                line[x] = table.at(ruleLevel(double(grid[x][y].re), range.lo, range.hi, 255.0, 255));
+        }
+    });
     return picture;
 }
 
@@ -170,29 +175,33 @@ std::uint64_t filterRadiusSquared(int band)
 void takeLogSpectrum(ComplexGrid transformed, ComplexGrid spectrum)
 {
     constexpr int half = gridSide / 2;
-    for (int i = 0; i < gridSide; ++i) {
-        const int e = (i + half) % gridSide;
-        for (int j = 0; j < gridSide; ++j) {
-            const int f = (j + half) % gridSide;
-            const ComplexExt &c = transformed[i][j];
-            const double a = std::sqrt(double(c.re * c.re + c.im * c.im));
-            spectrum[e][f] = { a != 0.0 ? std::log(a) : 0.0, 0.0L };
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const int e = (i + half) % gridSide;
+            for (int j = 0; j < gridSide; ++j) {
+                const int f = (j + half) % gridSide;
+                const ComplexExt &c = transformed[i][j];
+                const double a = std::sqrt(double(c.re * c.re + c.im * c.im));
+                spectrum[e][f] = { a != 0.0 ? std::log(a) : 0.0, 0.0L };
+            }
         }
-    }
+    });
 }
 
 void applyFilter(ComplexGrid transformed, std::uint64_t radiusSquared)
 {
     constexpr int half = gridSide / 2;
     const double r2 = double(radiusSquared);
-    for (int i = 0; i < gridSide; ++i) {
-        const double de = (i + half) % gridSide - 127.5;
-        for (int j = 0; j < gridSide; ++j) {
-            const double df = (j + half) % gridSide - 127.5;
-            if (de * de + df * df > r2)
-                transformed[i][j] = { 0.0L, 0.0L };
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const double de = (i + half) % gridSide - 127.5;
+            for (int j = 0; j < gridSide; ++j) {
+                const double df = (j + half) % gridSide - 127.5;
+                if (de * de + df * df > r2)
+                    transformed[i][j] = { 0.0L, 0.0L };
+            }
         }
-    }
+    });
 }
 
 void markCircle(ComplexGrid spectrum, std::uint64_t radiusSquared)
@@ -217,19 +226,21 @@ QImage spectrumPicture(ComplexGrid spectrum, Range range, int zoom, int colourMo
     const GreyTable &greys = greyTable();
     const HueTable &hues = hueTable();
     QImage picture(n, n, QImage::Format_RGB16);
-    for (int y = 0; y < n; ++y) {
-        quint16 *line = pixelLine(picture, y);
-        for (int x = 0; x < n; ++x) {
-            const ComplexExt &s = spectrum[x + o][y + o];
-            const double v = double(s.re);
-            if (s.im == -1.0L)
-                line[x] = red16;
-            else if (hue)
-                line[x] = hues.pixel[HueTable::index(ruleLevel(v, range.lo, range.hi, 340.0, hueTop))];
-            else
-                line[x] = greys.at(ruleLevel(v, range.lo, range.hi, 255.0, 255));
+    forRowBlocks(n, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            quint16 *line = pixelLine(picture, y);
+            for (int x = 0; x < n; ++x) {
+                const ComplexExt &s = spectrum[x + o][y + o];
+                const double v = double(s.re);
+                if (s.im == -1.0L)
+                    line[x] = red16;
+                else if (hue)
+                    line[x] = hues.pixel[HueTable::index(ruleLevel(v, range.lo, range.hi, 340.0, hueTop))];
+                else
+                    line[x] = greys.at(ruleLevel(v, range.lo, range.hi, 255.0, 255));
+            }
         }
-    }
+    });
     return picture;
 }
 

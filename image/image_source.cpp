@@ -1,5 +1,6 @@
 #include "image/image_model.h"
 
+#include "image/rowblocks.h"
 #include "platform/random.h"
 
 #include <QImageReader>
@@ -32,9 +33,11 @@ std::vector<int> beamLevels()
 
 void fillBeam(OwnedGrid &source, OwnedGrid &working)
 {
+    // the beam never changes: its 65536 values are worked out once
+    static const std::vector<int> beam = beamLevels();
     for (int x = 0; x < gridSide; ++x) {
         for (int y = 0; y < gridSide; ++y) {
-            const long double v = beamValue(x, y);
+            const long double v = beam[x * gridSide + y];
             source.at(x, y) = { v, 0.0L };
             working.at(x, y) = { v, 0.0L };
         }
@@ -131,16 +134,18 @@ void generateNoise(OwnedGrid &noise, const NoiseParams &params)
         const double t = (params.frequencyMax + 6 - params.frequency) / 20.0;
         const double w = params.bandMax - params.band + 4;
         const double w2 = w * w;
-        for (int x = 0; x < gridSide; ++x) {
-            const double dx = x - 127.5;
-            const double sx = std::sin(x / t);
-            for (int y = 0; y < gridSide; ++y) {
-                const double dy = y - 127.5;
-                const double e = std::trunc(255.0 * std::exp(gaussScale * (dx * dx / w2 + dy * dy / w2)));
-                // without broadband noise the fresh grid is still all 0
-                noise.at(x, y).re += sx * std::sin(y / t) * e;
+        forRowBlocks(gridSide, [&](int begin, int end) {
+            for (int x = begin; x < end; ++x) {
+                const double dx = x - 127.5;
+                const double sx = std::sin(x / t);
+                for (int y = 0; y < gridSide; ++y) {
+                    const double dy = y - 127.5;
+                    const double e = std::trunc(255.0 * std::exp(gaussScale * (dx * dx / w2 + dy * dy / w2)));
+                    // without broadband noise the fresh grid is still all 0
+                    noise.at(x, y).re += sx * std::sin(y / t) * e;
+                }
             }
-        }
+        });
     }
 }
 

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 using image::gridSide;
@@ -201,6 +203,7 @@ private slots:
     void filterOffReturnsInput();
     void spectrumZoom_data();
     void spectrumZoom();
+    void resultsDoNotDependOnThreads();
 };
 
 void TestImageModel::beamValue_data()
@@ -1001,6 +1004,38 @@ void TestImageModel::spectrumZoom()
     QVERIFY(zoomed == whole.copy(o, o, n, n));
     QVERIFY(redCount(zoomed) > 100);
     QCOMPARE(redCount(zoomed), redCount(whole));
+}
+
+// The grating and the pipeline share their rows out over the cores; one
+// thread must give the same bits.
+void TestImageModel::resultsDoNotDependOnThreads()
+{
+    const auto run = [](int threads) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        image::ImageState state;
+        image::NoiseParams noise;
+        noise.broadband = true;
+        noise.gaussian = true;
+        platform::randomSeed(7);
+        image::generate(state, 1, noise);
+        image::combine(state.workingGrid.rows(), state.sourceGrid.rows(), state.noiseGrid.rows(), true, true);
+        image::PipelineParams p;
+        p.filterOn = true;
+        p.colourMode = 1;
+        const image::PipelineResult r = image::runPipeline(state.workingGrid.rows(), p);
+        std::vector<long double> working;
+        for (int x = 0; x < image::gridSide; ++x)
+            for (int y = 0; y < image::gridSide; ++y)
+                working.push_back(state.workingGrid.at(x, y).re);
+        return std::make_tuple(r.spectrum, r.output, working);
+    };
+    const int cores = QThread::idealThreadCount();
+    const auto one = run(1);
+    const auto all = run(qMax(cores, 4));
+    QThreadPool::globalInstance()->setMaxThreadCount(cores);
+    QVERIFY(std::get<0>(one) == std::get<0>(all));
+    QVERIFY(std::get<1>(one) == std::get<1>(all));
+    QVERIFY(std::get<2>(one) == std::get<2>(all));
 }
 
 QTEST_GUILESS_MAIN(TestImageModel)

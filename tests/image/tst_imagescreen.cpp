@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The image screen at work, in both modes, driven the way a user drives it:
@@ -92,6 +93,18 @@ qint64 surfaceKey(QObject *screen, const char *name)
 QVector<qint64> surfaceKeys(QObject *screen)
 {
     return { surfaceKey(screen, "label"), surfaceKey(screen, "label_2"), surfaceKey(screen, "label_3") };
+}
+
+// Whether the pipeline ran during an action: every run sets the input
+// view back to the combined input, so a mark left there tells.
+bool pipelineRan(const std::function<void()> &action)
+{
+    image::sharedState().inputView = 5;
+    action();
+    const bool ran = image::sharedState().inputView == -1;
+    if (!ran)
+        image::sharedState().inputView = -1;
+    return ran;
 }
 
 int pixelsWhere(const QImage &picture, const std::function<bool(QColor)> &test)
@@ -276,25 +289,38 @@ void TestImageScreen::restoreFromMinimisedChangesNothing()
 }
 
 // The five hidden controls: no mouse reaches them, but click() runs the
-// step each stands for.
+// step each stands for. Marks in the grids show which step ran: the
+// generation refills the source, the combination rebuilds the working grid
+// from source and noise, the pipeline alone only transforms the working grid
+// forward and back, which leaves it as it was.
 void TestImageScreen::hiddenControlsRunTheirSteps()
 {
     foto2dim *screen = open(1);
     userClick(child<QCheckBox>(screen, "checkBox")); // the noise flag is enabled with some noise on
+    image::ImageState &state = image::sharedState();
+    const double sourceMark = 1000.0, workingMark = -777.0;
+    enum Working { Combined, Untouched };
     struct
     {
         const char *trigger;
-        bool input, spectrum, output; // which surfaces get a new picture
-    } steps[] = { { "pushButton", true, true, true }, { "pushButton_6", true, true, true },
-        { "pushButton_2", false, true, true }, { "checkBox_4", true, true, true },
-        { "checkBox_5", true, true, true } };
+        bool sourceRefilled;
+        Working working;
+    } steps[] = { { "pushButton", true, Combined }, { "pushButton_6", false, Combined },
+        { "pushButton_2", false, Untouched }, { "checkBox_4", false, Combined },
+        { "checkBox_5", false, Combined } };
     for (const auto &step : steps) {
-        const QVector<qint64> before = surfaceKeys(screen);
-        child<QAbstractButton>(screen, step.trigger)->click();
-        const QVector<qint64> after = surfaceKeys(screen);
-        QVERIFY2((before[0] != after[0]) == step.input, step.trigger);
-        QVERIFY2((before[1] != after[1]) == step.spectrum, step.trigger);
-        QVERIFY2((before[2] != after[2]) == step.output, step.trigger);
+        state.sourceGrid.at(0, 0).re = sourceMark;
+        state.workingGrid.at(0, 0) = { workingMark, 0.0L };
+        QVERIFY2(pipelineRan([&] { child<QAbstractButton>(screen, step.trigger)->click(); }), step.trigger);
+        const double source = double(state.sourceGrid.at(0, 0).re);
+        QCOMPARE(source, step.sourceRefilled ? 0.0 : sourceMark);
+        // combined as the two flags say, after a transform there and back
+        const double expected = step.working == Untouched
+            ? workingMark
+            : (child<QCheckBox>(screen, "checkBox_4")->isChecked() ? source : 0.0)
+                + (child<QCheckBox>(screen, "checkBox_5")->isChecked() ? double(state.noiseGrid.at(0, 0).re)
+                                                                       : 0.0);
+        QVERIFY2(qAbs(double(state.workingGrid.at(0, 0).re) - expected) < 1e-6, step.trigger);
     }
 }
 
@@ -383,7 +409,7 @@ void TestImageScreen::noiseOnly()
 
     // the caption button does nothing while the noise is alone
     const QVector<qint64> alone = surfaceKeys(screen);
-    userClick(child<QPushButton>(screen, "pushButton_10"));
+    QVERIFY(!pipelineRan([screen] { userClick(child<QPushButton>(screen, "pushButton_10")); }));
     QCOMPARE(surfaceKeys(screen), alone);
     QCOMPARE(caption(screen), noiseCaption());
 
@@ -448,10 +474,8 @@ void TestImageScreen::offSlidersDoNotRecompute()
 {
     QFETCH(QString, slider);
     foto2dim *screen = open(1);
-    const QVector<qint64> keys = surfaceKeys(screen);
     auto *s = child<QSlider>(screen, qPrintable(slider));
-    s->setValue(s->value() + 3);
-    QCOMPARE(surfaceKeys(screen), keys);
+    QVERIFY(!pipelineRan([s] { s->setValue(s->value() + 3); }));
 }
 
 void TestImageScreen::filterAndCircle()
@@ -469,8 +493,9 @@ void TestImageScreen::filterAndCircle()
     auto *band = child<QSlider>(screen, "horizontalSlider_4");
     const QVector<qint64> keys = surfaceKeys(screen);
     band->setValue(1);
+    // the input is the same picture: it is not drawn again
     const QVector<qint64> after = surfaceKeys(screen);
-    QVERIFY(after[0] != keys[0] && after[1] != keys[1] && after[2] != keys[2]);
+    QVERIFY(after[0] == keys[0] && after[1] != keys[1] && after[2] != keys[2]);
     QVERIFY(pixelsWhere(surfaceImage(screen, "label_2"), isRed) < circle / 4);
     QVERIFY(meanDifference(unfiltered, surfaceImage(screen, "label_3")) > 10.0);
 
