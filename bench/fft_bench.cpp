@@ -1,9 +1,11 @@
 // Times fft1d and fft2d on the sizes the screens use (and one chirp-z length).
 // Built with VELLORA_HAVE_FFTW3, the same run times FFTW on the same sizes and
 // closes with a table of median times and ours/FFTW ratios: against
-// FFTW_ESTIMATE plans (the yardstick), and for information against
-// FFTW_MEASURE plans (whose planning, outside the timing, takes a few seconds
-// on the first run).
+// FFTW_ESTIMATE plans (the yardstick), and against FFTW_MEASURE plans (whose
+// planning, outside the timing, takes a few seconds on the first run). FFTW
+// runs on one thread (libfftw3 without its threads library); fft2d on as many
+// as it chooses, which the table states, and for comparison 256 x 256 forward
+// once more on one thread.
 //
 // Every iteration starts from the same input, copied outside the timed part
 // (manual time), so repeated unscaled or scaled transforms neither overflow nor
@@ -11,6 +13,7 @@
 
 #include "transform/fft1d.h"
 #include "transform/fft2d.h"
+#include "transform/fft2d_detail.h"
 
 #include <benchmark/benchmark.h>
 #ifdef VELLORA_HAVE_FFTW3
@@ -25,6 +28,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,8 +71,10 @@ void benchFft1d(benchmark::State &state, int n, bool inverse)
         [&] { fft1d(data.data(), n, inverse); });
 }
 
-void benchFft2d(benchmark::State &state, int n, int m, int dir)
+// threads: fft2d's choice when 0
+void benchFft2d(benchmark::State &state, int n, int m, int dir, int threads)
 {
+    setFft2dThreads(threads);
     const std::vector<double> values = randomValues(2 * std::size_t(n) * n);
     std::vector<std::vector<ComplexExt>> input(n, std::vector<ComplexExt>(n));
     for (int i = 0; i < n; ++i) {
@@ -87,6 +93,7 @@ void benchFft2d(benchmark::State &state, int n, int m, int dir)
                 std::copy(input[i].begin(), input[i].end(), rows[i].begin());
         },
         [&] { benchmark::DoNotOptimize(fft2d(grid.data(), n, n, dir, m)); });
+    setFft2dThreads(0);
 }
 
 #ifdef VELLORA_HAVE_FFTW3
@@ -150,6 +157,8 @@ const Comparison comparisons[] = {
 };
 
 const char *const oursPrefix = "ours/";
+const char *const oneThreadPrefix = "ours-1-thread/";
+const char *const oneThreadName = "2d/256x256/forward";
 const char *const estimatePrefix = "fftw-estimate/";
 const char *const measurePrefix = "fftw-measure/";
 
@@ -164,7 +173,10 @@ void registerAll()
             setup(benchmark::RegisterBenchmark((oursPrefix + name).c_str(), benchFft1d, c.n0, c.inverse));
         else
             setup(benchmark::RegisterBenchmark(
-                (oursPrefix + name).c_str(), benchFft2d, c.n0, c.m, c.inverse ? -1 : 1));
+                (oursPrefix + name).c_str(), benchFft2d, c.n0, c.m, c.inverse ? -1 : 1, 0));
+        if (name == oneThreadName)
+            setup(benchmark::RegisterBenchmark(
+                (oneThreadPrefix + name).c_str(), benchFft2d, c.n0, c.m, c.inverse ? -1 : 1, 1));
 #ifdef VELLORA_HAVE_FFTW3
         const int sign = c.inverse ? FFTW_BACKWARD : FFTW_FORWARD;
         setup(benchmark::RegisterBenchmark(
@@ -200,24 +212,32 @@ void printRatios(const std::map<std::string, double> &medians)
         const auto found = medians.find(prefix + std::string(name));
         return found == medians.end() ? 0.0 : found->second;
     };
-    std::cout.flush();
-    std::printf("\nMedian times (us) and ratios, this run:\n");
-    std::printf("%-30s %10s %14s %9s %14s %9s\n", "transform", "ours", "FFTW estimate", "ratio",
-        "FFTW measure", "ratio");
-    for (const Comparison &c : comparisons) {
-        const double ours = median(oursPrefix, c.name);
-        if (ours <= 0.0)
-            continue;
-        std::printf("%-30s %10.2f", c.label, ours);
+    // our time, then each FFTW time and the ratio ours / FFTW
+    const auto printRow = [&](const char *label, double ours, const char *name) {
+        std::printf("%-30s %10.2f", label, ours);
         for (const char *prefix : { estimatePrefix, measurePrefix }) {
-            const double fftw = median(prefix, c.name);
+            const double fftw = median(prefix, name);
             if (fftw > 0.0)
                 std::printf(" %14.2f %8.2fx", fftw, ours / fftw);
             else
                 std::printf(" %14s %9s", "-", "-");
         }
         std::printf("\n");
+    };
+    std::cout.flush();
+    std::printf("\nMedian times (us) and ratios, this run:\n");
+    std::printf("%-30s %10s %14s %9s %14s %9s\n", "transform", "ours", "FFTW estimate", "ratio",
+        "FFTW measure", "ratio");
+    for (const Comparison &c : comparisons) {
+        const double ours = median(oursPrefix, c.name);
+        if (ours > 0.0)
+            printRow(c.label, ours, c.name);
+        const double oneThread = median(oneThreadPrefix, c.name);
+        if (oneThread > 0.0)
+            printRow("  the same, fft2d on 1 thread", oneThread, c.name);
     }
+    std::printf("fft2d 256x256 ran on %d threads (%u hardware threads), FFTW on 1\n", fft2dThreads(256),
+        std::thread::hardware_concurrency());
 #ifndef VELLORA_HAVE_FFTW3
     std::printf("(built without FFTW3: no reference times)\n");
 #endif

@@ -1,4 +1,5 @@
 #include "transform/fft2d.h"
+#include "transform/fft2d_detail.h"
 
 #include "failingalloc.h"
 #include "fftcheck.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <thread>
 #include <vector>
 
 using namespace fftcheck;
@@ -135,6 +138,8 @@ class TestFft2d : public QObject
 private slots:
     void againstReferences_data();
     void againstReferences();
+    void zerosSubnormalsAndHugeValues_data();
+    void zerosSubnormalsAndHugeValues();
     void lineAgainstReferences_data();
     void lineAgainstReferences();
     void knownAnswers_data();
@@ -148,6 +153,10 @@ private slots:
     void failureLeavesGridUnchanged();
     void failureAfterFirstPass_data();
     void failureAfterFirstPass();
+    void sameBitsOnAnyThreads_data();
+    void sameBitsOnAnyThreads();
+    void concurrentCalls();
+    void cleanup();
 };
 
 void TestFft2d::againstReferences_data()
@@ -175,6 +184,53 @@ void TestFft2d::againstReferences()
     QVERIFY2(error < tolerance(n), qPrintable(QStringLiteral("relative error %1").arg(error)));
 
     Grid straight(input);
+    QCOMPARE(transcription::grid2d(straight.get(), n, n, dir, m), 1);
+    QVERIFY(grid.sameBits(straight));
+}
+
+void TestFft2d::zerosSubnormalsAndHugeValues_data()
+{
+    QTest::addColumn<int>("m");
+    QTest::addColumn<int>("dir");
+    QTest::addColumn<bool>("zerosOnly");
+    for (int m : { 4, 8 }) {
+        for (int dir : { 1, -1 }) {
+            for (bool zerosOnly : { true, false }) {
+                QTest::addRow("%dx%d %s, %s", 1 << m, 1 << m, dir == 1 ? "forward" : "inverse",
+                    zerosOnly ? "zeros of either sign" : "mixed")
+                    << m << dir << zerosOnly;
+            }
+        }
+    }
+}
+
+// Zeros of either sign alone, whose results are zeros with signs that follow
+// from every operation; or mostly zeros with subnormal, smallest normal and
+// huge parts among ordinary ones, for subnormal results of the division by n
+// and the widening of every kind of double. The bits are the transcription's.
+void TestFft2d::zerosSubnormalsAndHugeValues()
+{
+    QFETCH(int, m);
+    QFETCH(int, dir);
+    QFETCH(bool, zerosOnly);
+    const int n = 1 << m;
+    const long double parts[] = { 0.0L, 0.0L, 0.0L, 0.0L, 0.0L, 0.0L, 4.9406564584124654e-324L, 1e-310L,
+        2.2250738585072014e-308L, 1e300L, 0.75L + std::ldexp(1.0L, -60), 1.0L / 3 };
+    const int count = zerosOnly ? 1 : int(sizeof parts / sizeof parts[0]);
+    std::mt19937 generator(101);
+    std::uniform_int_distribution<int> pick(0, 2 * count - 1);
+    const auto part = [&] {
+        const int k = pick(generator);
+        return k < count ? parts[k] : -parts[k - count];
+    };
+    Grid input(n, n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            input.at(i, j) = { part(), part() };
+    }
+
+    Grid grid(input), straight(input);
+    QCOMPARE(fft2d(grid.get(), n, n, dir, m), 1);
     QCOMPARE(transcription::grid2d(straight.get(), n, n, dir, m), 1);
     QVERIFY(grid.sameBits(straight));
 }
@@ -308,19 +364,21 @@ void TestFft2d::oneByOne()
 
 void TestFft2d::failureLeavesGridUnchanged_data()
 {
+    QTest::addColumn<int>("n");
     QTest::addColumn<int>("m");
     QTest::addColumn<int>("failAt"); // the failing scratch request, 0 for none
-    QTest::newRow("first pass, real parts") << 4 << 1;
-    QTest::newRow("first pass, imaginary parts") << 4 << 2;
-    QTest::newRow("lines shorter than 2^m") << 5 << 0;
+    QTest::newRow("first pass, real parts") << 16 << 4 << 1;
+    QTest::newRow("first pass, imaginary parts") << 16 << 4 << 2;
+    QTest::newRow("lines shorter than 2^m") << 16 << 5 << 0;
+    QTest::newRow("256x256 on all threads, first pass") << 256 << 8 << 2;
 }
 
 // Result 0, no exception, the grid untouched.
 void TestFft2d::failureLeavesGridUnchanged()
 {
+    QFETCH(int, n);
     QFETCH(int, m);
     QFETCH(int, failAt);
-    const int n = 16;
     const Grid input = randomGrid(n, n, 61);
     Grid grid(input);
     {
@@ -339,6 +397,7 @@ void TestFft2d::failureAfterFirstPass_data()
     QTest::newRow("second pass, real parts") << 16 << 16 << 3;
     QTest::newRow("second pass, imaginary parts") << 16 << 16 << 4;
     QTest::newRow("256 rows of 128") << 256 << 128 << 0;
+    QTest::newRow("256x256 on all threads, second pass") << 256 << 256 << 3;
 }
 
 // Result 0, and the grid transformed along the first index only.
@@ -356,6 +415,84 @@ void TestFft2d::failureAfterFirstPass()
         QCOMPARE(failing.failed(), failAt > 0);
     }
     QVERIFY(grid.sameBits(firstPassOnly(input, 1, m)));
+}
+
+void TestFft2d::sameBitsOnAnyThreads_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("m");
+    QTest::addColumn<int>("dir");
+    // the threads fft2d may use: at most the machine's
+    std::vector<int> counts { 1 };
+    const int machine = std::max(1, int(std::thread::hardware_concurrency()));
+    if (machine >= 2)
+        counts.push_back(2);
+    if (machine > 2)
+        counts.push_back(machine);
+    // 100 lines: blocks and lines left over, and samples from 64 on only
+    // rounded
+    const int sizes[][2] = { { 64, 6 }, { 100, 6 }, { 256, 8 } };
+    for (int threads : counts) {
+        for (const auto &size : sizes) {
+            for (int dir : { 1, -1 }) {
+                QTest::addRow("%d threads, %dx%d, m=%d, %s", threads, size[0], size[0], size[1],
+                    dir == 1 ? "forward" : "inverse")
+                    << threads << size[0] << size[1] << dir;
+            }
+        }
+    }
+}
+
+// However many threads share the lines, the bits are those of the
+// transcription, which runs on one.
+void TestFft2d::sameBitsOnAnyThreads()
+{
+    QFETCH(int, threads);
+    QFETCH(int, n);
+    QFETCH(int, m);
+    QFETCH(int, dir);
+    setFft2dThreads(threads);
+    // the transform below shares its blocks of 8 lines among this many
+    QCOMPARE(fft2dThreads(n), std::min(threads, n / 8));
+
+    const Grid input = randomGrid(n, n, 81u + unsigned(n));
+    Grid grid(input), straight(input);
+    QCOMPARE(fft2d(grid.get(), n, n, dir, m), 1);
+    QCOMPARE(transcription::grid2d(straight.get(), n, n, dir, m), 1);
+    QVERIFY(grid.sameBits(straight));
+}
+
+// Transforms called from several threads at once: a call that finds the
+// workers busy with another works alone, and every result has the bits of the
+// transcription.
+void TestFft2d::concurrentCalls()
+{
+    const int m = 8, n = 1 << m;
+    const int callers = 3;
+    std::vector<Grid> grids, expected;
+    grids.reserve(callers);
+    expected.reserve(callers);
+    for (int k = 0; k < callers; ++k) {
+        grids.push_back(randomGrid(n, n, 91u + unsigned(k)));
+        expected.push_back(grids.back());
+        QCOMPARE(transcription::grid2d(expected.back().get(), n, n, 1, m), 1);
+    }
+    std::vector<int> results(callers, 0);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < callers; ++k)
+        threads.emplace_back([&, k] { results[k] = fft2d(grids[k].get(), n, n, 1, m); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (int k = 0; k < callers; ++k) {
+        QCOMPARE(results[k], 1);
+        QVERIFY(grids[k].sameBits(expected[k]));
+    }
+}
+
+void TestFft2d::cleanup()
+{
+    setFft2dThreads(0);
 }
 
 QTEST_APPLESS_MAIN(TestFft2d)
