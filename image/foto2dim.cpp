@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QtConcurrent>
 
 #include <utility>
 
@@ -142,17 +141,10 @@ void foto2dim::showOpenError()
 // A picture is shown square on the surface's smaller side; the labels centre
 // it and do not scale it themselves. A surface that already shows this
 // picture at this size is left alone (a filter step redraws the same input).
-// Several pictures are scaled side by side on the cores, then shown.
+// The scaling stays on this thread: pictures of projector size made on
+// worker threads would stay behind in those threads' memory pools.
 void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>> pictures)
 {
-    struct Update
-    {
-        QLabel *surface;
-        QImage picture;
-        int side;
-        QImage scaled;
-    };
-    QVector<Update> updates;
     for (const auto &[surface, picture] : pictures) {
         Shown &shown = surface == ui->label ? shownInput
             : surface == ui->label_2        ? shownSpectrum
@@ -162,16 +154,12 @@ void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>
             continue;
         shown.picture = *picture;
         shown.side = side;
-        updates.append({ surface, *picture, side, QImage() });
+        // 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of
+        // 32-bit pixels takes half the time
+        surface->setPixmap(
+            QPixmap::fromImage(picture->convertToFormat(QImage::Format_RGB32)
+                                   .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
-    // 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of
-    // 32-bit pixels takes half the time
-    QtConcurrent::blockingMap(updates, [](Update &u) {
-        u.scaled = u.picture.convertToFormat(QImage::Format_RGB32)
-                       .scaled(u.side, u.side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    });
-    for (const Update &u : updates)
-        u.surface->setPixmap(QPixmap::fromImage(u.scaled));
 }
 
 void foto2dim::showEvent(QShowEvent *event)
