@@ -57,22 +57,12 @@ foto2dim::foto2dim(QWidget *parent, int mode)
     , ui(new Ui::foto2dim)
 {
     ui->setupUi(this);
-    completeForm();
     ui->label_5->setText(modeTitle());
 }
 
 foto2dim::~foto2dim()
 {
     delete ui;
-}
-
-// What the form cannot say.
-void foto2dim::completeForm()
-{
-    // the surfaces' style sheets paint their whole background, so the window
-    // behind them need not be repainted with every picture
-    for (QLabel *surface : { ui->label, ui->label_2, ui->label_3 })
-        surface->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QString foto2dim::modeTitle() const

@@ -73,7 +73,6 @@ private slots:
 private:
     enum class Caption { Input, SignalAndNoise, Noise };
 
-    void completeForm();
     QString modeTitle() const;
     QString captionText(Caption caption) const;
     image::NoiseParams readNoise() const;
