@@ -52,25 +52,51 @@ int greyLevel(int r, int g, int b)
     return static_cast<int>(std::trunc(double(s) + double(0.114f) * b));
 }
 
+namespace {
+
+bool tooLarge(const QSize &size)
+{
+    return size.width() > maxPictureSide || size.height() > maxPictureSide
+        || qint64(size.width()) * size.height() > maxPicturePixels;
+}
+
+// The size a decoder will make from the file's header. A BMP stored top
+// down gives its height as a negative number; a GIF is decoded at the size
+// of its logical screen (bytes 6 … 9), which the reader does not report and
+// which may be far larger than its first frame.
+QSize decodedSize(QImageReader &reader)
+{
+    const QSize claimed = reader.size();
+    QSize size(qAbs(claimed.width()), qAbs(claimed.height()));
+    if (reader.format() == "gif" && reader.device()) {
+        const QByteArray head = reader.device()->peek(10);
+        if (head.size() == 10) {
+            const auto word = [&head](int at) { return quint8(head[at]) | quint8(head[at + 1]) << 8; };
+            size = size.expandedTo(QSize(word(6), word(8)));
+        }
+    }
+    return size;
+}
+
+} // namespace
+
 QImage loadPicture(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     // a few bytes of header can claim gigabytes; ask before decoding
-    const QSize claimed = reader.size();
-    if (claimed.isValid()
-        && (claimed.width() > maxPictureSide || claimed.height() > maxPictureSide
-            || qint64(claimed.width()) * claimed.height() > maxPicturePixels))
+    const QSize claimed = decodedSize(reader);
+    if (tooLarge(claimed))
         return QImage();
     // Some decoders (BMP among them) fill a picture they are handed when its
     // size and format fit, and leave the rows a truncated file lacks as they
     // find them: hand them a black one, never uninitialised memory.
     QImage picture;
-    if (claimed.isValid() && reader.imageFormat() != QImage::Format_Invalid) {
+    if (!claimed.isEmpty() && reader.imageFormat() != QImage::Format_Invalid) {
         picture = QImage(claimed, reader.imageFormat());
         picture.fill(0);
     }
-    if (!reader.read(&picture))
+    if (!reader.read(&picture) || tooLarge(picture.size()))
         return QImage();
     return picture;
 }

@@ -172,6 +172,8 @@ private slots:
     void noLevels();
     void loadPicture_data();
     void loadPicture();
+    void truncatedBmpRowsAreBlack_data();
+    void truncatedBmpRowsAreBlack();
     void generateSource_data();
     void generateSource();
     void failedLoadLeavesZeroGrids();
@@ -397,6 +399,20 @@ void TestImageModel::loadPicture_data()
     QTest::newRow("16384 wide") << true << encoded(wide, "PNG") << "wide.png" << QSize(16384, 1);
     QTest::newRow("jpeg named .png") << true << encoded(photo, "JPG") << "photo.png" << QSize(40, 30);
     QTest::newRow("bmp") << true << encoded(photo, "BMP") << "photo.bmp" << QSize(40, 30);
+    // a 2 × 1 frame on a logical screen of 30000 × 8000, which the decoder
+    // would make in full
+    QTest::newRow("gif screen 30000x8000")
+        << true
+        << QByteArray::fromBase64("R0lGODlhMHVAH4EAAAAAAP8AAAD/AP///yH/C05FVFNDQVBFMi4wAwEA"
+                                  "AAAh+QQEAQAAACwAAAAAAgABAAACAgRTADs=")
+        << "screen.gif" << QSize();
+    // stored top down, 1 × 20000: the header gives the height as −20000
+    QTest::newRow("top-down bmp 1x20000")
+        << true
+        << QByteArray::fromBase64(
+               "Qk1mAAAAAAAAADYAAAAoAAAAAQAAAOCx//8BABgAAAAAADAAAABhDwAAYQ8AAAAAAAAAAAAAAP8AAv8/"
+               "BP9/Bv+/CP//AAB/AAAAAAAA/wAAAAR//wAAAAAAAD8AAAAAAL8AAP8A")
+        << "tall.bmp" << QSize();
 }
 
 void TestImageModel::loadPicture()
@@ -1036,6 +1052,53 @@ void TestImageModel::resultsDoNotDependOnThreads()
     QVERIFY(std::get<0>(one) == std::get<0>(all));
     QVERIFY(std::get<1>(one) == std::get<1>(all));
     QVERIFY(std::get<2>(one) == std::get<2>(all));
+}
+
+// A BMP cut short decodes; the rows it lacks are black, bottom-up or top-down,
+// however often it is read.
+void TestImageModel::truncatedBmpRowsAreBlack_data()
+{
+    QTest::addColumn<bool>("topDown");
+    QTest::newRow("bottom up") << false;
+    QTest::newRow("top down") << true;
+}
+
+void TestImageModel::truncatedBmpRowsAreBlack()
+{
+    QFETCH(bool, topDown);
+    // 64 × 64, 24 bits, three rows of data
+    QByteArray bmp = encoded(
+        [] {
+            QImage p(64, 64, QImage::Format_RGB32);
+            p.fill(QColor(64, 64, 64));
+            return p;
+        }(),
+        "BMP");
+    bmp.truncate(54 + 3 * 64 * 3);
+    if (topDown) {
+        const qint32 height = -64;
+        bmp.replace(22, 4, reinterpret_cast<const char *>(&height), 4);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.bmp");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bmp);
+    file.close();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QImage picture = image::loadPicture(path);
+        QCOMPARE(picture.size(), QSize(64, 64));
+        int grey = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const QRgb c = picture.pixel(x, y);
+                if (c == qRgb(64, 64, 64))
+                    ++grey;
+                else
+                    QCOMPARE(c, qRgb(0, 0, 0));
+            }
+        QCOMPARE(grey, 3 * 64);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImageModel)
