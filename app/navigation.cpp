@@ -11,7 +11,7 @@ struct NativeWindowRelease : QWidget
 {
     static void destroyNativeWindow(QWidget *window)
     {
-        (window->*(&NativeWindowRelease::destroy))(true, true);
+        (window->*(&NativeWindowRelease::destroy))(true, false);
     }
 };
 
@@ -22,7 +22,8 @@ void releaseHiddenWindow(QWidget *window)
     // a full-screen window's buffer is width × height × 4 bytes
     // (8 MB at 1920 × 1080); only destroying the native window frees it
     NativeWindowRelease::destroyNativeWindow(window);
+    // the window that replaced it is its child: leave that one's labels alone
     for (QLabel *label : window->findChildren<QLabel *>())
-        if (!label->pixmap(Qt::ReturnByValue).isNull())
+        if (label->window() == window && !label->pixmap(Qt::ReturnByValue).isNull())
             label->setPixmap(QPixmap());
 }

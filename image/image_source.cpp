@@ -91,9 +91,12 @@ QImage loadPicture(const QString &path)
     // Some decoders (BMP among them) fill a picture they are handed when its
     // size and format fit, and leave the rows a truncated file lacks as they
     // find them: hand them a black one, never uninitialised memory.
+    // A header cut short can leave the reader's answer about the format
+    // undefined (a JPEG of 200 bytes gave 1449276704): take only a real one.
     QImage picture;
-    if (!claimed.isEmpty() && reader.imageFormat() != QImage::Format_Invalid) {
-        picture = QImage(claimed, reader.imageFormat());
+    const int format = reader.imageFormat();
+    if (!claimed.isEmpty() && format > QImage::Format_Invalid && format < QImage::NImageFormats) {
+        picture = QImage(claimed, QImage::Format(format));
         picture.fill(0);
     }
     if (!reader.read(&picture) || tooLarge(picture.size()))

@@ -64,9 +64,20 @@ bool drawsNothing(QWidget *hidden)
     if (hidden->windowHandle() || hidden->testAttribute(Qt::WA_WState_Created))
         return false;
     for (const QLabel *label : hidden->findChildren<QLabel *>())
-        if (!label->pixmap(Qt::ReturnByValue).isNull())
+        if (label->window() == hidden && !label->pixmap(Qt::ReturnByValue).isNull())
             return false;
     return true;
+}
+
+// The pictures a newly opened screen shows: the start screen's two logos,
+// the image screen's three surfaces.
+int picturesShown(QWidget *screen)
+{
+    int n = 0;
+    for (const QLabel *label : screen->findChildren<QLabel *>())
+        if (label->window() == screen && !label->pixmap(Qt::ReturnByValue).isNull())
+            ++n;
+    return n;
 }
 
 // The one visible window after a move: of the expected class, titled,
@@ -81,6 +92,9 @@ template <class Window> Window *currentScreen(QWidget *openedFrom)
         || w->parentWidget() != openedFrom || openedFrom->isVisible())
         return nullptr;
     if (!drawsNothing(openedFrom) || !w->windowHandle())
+        return nullptr;
+    const int pictures = qobject_cast<MainWindow_start *>(w) ? 2 : qobject_cast<foto2dim *>(w) ? 3 : 0;
+    if (picturesShown(w) != pictures)
         return nullptr;
     return w;
 }

@@ -1,0 +1,579 @@
+// Writes the corpus of awkward picture files that tst_badpictures feeds to
+// the image screen: empty and text files, files cut short at several
+// lengths, headers that claim enormous sizes, strips too long to scale,
+// the less common layouts (16 bits, palettes, grey with alpha, CMYK,
+// animation, run-length coding) and a path with spaces and Cyrillic letters.
+//
+// Wherever a file holds a whole picture it is the same 64 × 64 one: the left
+// half white, the right half black, so the test can tell at two points of
+// the grid whether the picture arrived. PNG, GIF, CMYK JPEG and run-length
+// BMP are put together byte by byte here, as Qt cannot write those; plain
+// JPEG and BMP come from Qt's own writers. The corpus is committed; run this
+// by hand only to change it (see tests/data/README.md).
+//
+// Usage: vellora_badpictures <folder>   (the folder is created if missing)
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QString>
+#include <QTextStream>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr int side = 64;
+constexpr int half = side / 2;
+
+// --- bytes -----------------------------------------------------------------
+
+void putBig32(QByteArray &out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void putBig16(QByteArray &out, int v)
+{
+    out.append(char(v >> 8)).append(char(v));
+}
+
+void putLittle16(QByteArray &out, int v)
+{
+    out.append(char(v)).append(char(v >> 8));
+}
+
+void putLittle32(QByteArray &out, quint32 v)
+{
+    out.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
+}
+
+void setBig32(QByteArray &bytes, int at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(v >> (24 - 8 * i));
+}
+
+void setBig16(QByteArray &bytes, int at, int v)
+{
+    bytes[at] = char(v >> 8);
+    bytes[at + 1] = char(v);
+}
+
+void setLittle32(QByteArray &bytes, int at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(v >> (8 * i));
+}
+
+// --- PNG -------------------------------------------------------------------
+
+quint32 crc32(const char *data, int size)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t {};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (int i = 0; i < size; ++i)
+        c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void putChunk(QByteArray &out, const char *type, const QByteArray &data)
+{
+    putBig32(out, quint32(data.size()));
+    const int start = out.size();
+    out.append(type, 4).append(data);
+    putBig32(out, crc32(out.constData() + start, out.size() - start));
+}
+
+// A PNG of one IDAT chunk; `rows` holds the raw scanlines without their
+// filter bytes, which are all 0 (no filter).
+QByteArray png(int width, int height, int depth, int colourType, const QByteArray &rows,
+    const QByteArray &palette = QByteArray())
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    putBig32(header, quint32(width));
+    putBig32(header, quint32(height));
+    header.append(char(depth)).append(char(colourType)).append('\0').append('\0').append('\0');
+    putChunk(out, "IHDR", header);
+    if (!palette.isEmpty())
+        putChunk(out, "PLTE", palette);
+
+    const int stride = rows.size() / height;
+    QByteArray filtered;
+    for (int y = 0; y < height; ++y)
+        filtered.append('\0').append(rows.mid(y * stride, stride));
+    // qCompress puts the length in front of a plain zlib stream
+    putChunk(out, "IDAT", qCompress(filtered, 9).mid(4));
+    putChunk(out, "IEND", QByteArray());
+    return out;
+}
+
+// The header of a PNG made to claim another size, its CRC made good again so
+// only the size is wrong.
+QByteArray withPngSize(QByteArray bytes, quint32 width, quint32 height)
+{
+    setBig32(bytes, 16, width);
+    setBig32(bytes, 20, height);
+    setBig32(bytes, 29, crc32(bytes.constData() + 12, 17));
+    return bytes;
+}
+
+// The halves picture in PNG: each pixel's bytes from `white` or `black`.
+QByteArray halvesRows(const QByteArray &white, const QByteArray &black)
+{
+    QByteArray rows;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            rows.append(x < half ? white : black);
+    return rows;
+}
+
+// A grey picture as an 8-bit RGB PNG.
+QByteArray rgbPng(const QImage &picture)
+{
+    QByteArray rows;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            rows.append(char(qRed(p))).append(char(qGreen(p))).append(char(qBlue(p)));
+        }
+    return png(picture.width(), picture.height(), 8, 2, rows);
+}
+
+// A grey strip one pixel wide.
+QByteArray stripPng(int height)
+{
+    return png(1, height, 8, 0, QByteArray(height, char(200)));
+}
+
+// --- GIF -------------------------------------------------------------------
+
+// LZW with 8-bit pixels and codes held at 9 bits: a clear code every 128
+// pixels keeps the table from ever growing past 512 entries.
+QByteArray gifImageData(const QByteArray &indices)
+{
+    constexpr int clear = 256;
+    constexpr int end = 257;
+    QByteArray packed;
+    quint32 bits = 0;
+    int count = 0;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << count;
+        count += 9;
+        while (count >= 8) {
+            packed.append(char(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < indices.size(); ++i) {
+        if (i % 128 == 0)
+            put(clear);
+        put(quint8(indices[i]));
+    }
+    put(end);
+    if (count > 0)
+        packed.append(char(bits & 0xFF));
+
+    QByteArray out(1, char(8)); // minimum code size
+    for (int at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append('\0');
+    return out;
+}
+
+QByteArray gifFrame(const QByteArray &indices, int left, int top, int delay)
+{
+    QByteArray out;
+    if (delay >= 0) {
+        // graphic control: leave the frame in place, `delay` hundredths
+        out.append("\x21\xf9\x04\x04", 4);
+        putLittle16(out, delay);
+        out.append("\x00\x00", 2);
+    }
+    out.append(',');
+    putLittle16(out, left);
+    putLittle16(out, top);
+    putLittle16(out, side);
+    putLittle16(out, side);
+    out.append('\0'); // no local colour table, not interlaced
+    out.append(gifImageData(indices));
+    return out;
+}
+
+// Header, logical screen and a 256-step grey colour table.
+QByteArray gifHeader(int width, int height)
+{
+    QByteArray out("GIF89a");
+    putLittle16(out, width);
+    putLittle16(out, height);
+    out.append("\xf7\x00\x00", 3); // global table of 256 colours, background 0
+    for (int i = 0; i < 256; ++i)
+        out.append(char(i)).append(char(i)).append(char(i));
+    return out;
+}
+
+QByteArray halvesIndices(bool inverted)
+{
+    QByteArray indices;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            indices.append(char((x < half) != inverted ? 255 : 0));
+    return indices;
+}
+
+// The grey levels of a picture as indices into the grey colour table.
+QByteArray greyIndices(const QImage &picture)
+{
+    QByteArray indices;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            indices.append(char(qRed(picture.pixel(x, y))));
+    return indices;
+}
+
+QByteArray animatedGif()
+{
+    QByteArray out = gifHeader(side, side);
+    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    out.append(gifFrame(halvesIndices(false), 0, 0, 50));
+    out.append(gifFrame(halvesIndices(true), 0, 0, 50));
+    return out + ';';
+}
+
+// --- JPEG ------------------------------------------------------------------
+
+QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(picture))
+        qFatal("cannot write %s: %s", format, qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// The halves picture, flat or textured. The textured one varies each
+// pixel by up to 63 grey levels (lighter on the white half, darker on the
+// black one) so that it does not compress to almost nothing and a file cut
+// at a third is cut inside its picture data; its halves average about 223
+// and 32.
+QImage halvesImage(bool textured)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            state = state * 1103515245u + 12345u;
+            const int wobble = textured ? int((state >> 16) & 63) : 0;
+            const int g = x < half ? 255 - wobble : wobble;
+            picture.setPixel(x, y, qRgb(g, g, g));
+        }
+    return picture;
+}
+
+// Offset of the first marker of `kinds` in a JPEG, walking its segments;
+// -1 if there is none before the scan.
+int jpegSegment(const QByteArray &bytes, std::initializer_list<quint8> kinds)
+{
+    int at = 2;
+    while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF) {
+        const quint8 kind = quint8(bytes[at + 1]);
+        for (quint8 k : kinds)
+            if (kind == k)
+                return at;
+        if (kind == 0xDA)
+            return -1;
+        at += 2 + (quint8(bytes[at + 2]) << 8 | quint8(bytes[at + 3]));
+    }
+    return -1;
+}
+
+QByteArray withJpegSize(QByteArray bytes, int width, int height)
+{
+    const int frame = jpegSegment(bytes, { 0xC0, 0xC1, 0xC2 });
+    if (frame < 0)
+        qFatal("no frame header in the JPEG");
+    setBig16(bytes, frame + 5, height);
+    setBig16(bytes, frame + 7, width);
+    return bytes;
+}
+
+// Huffman-coded bits, MSB first, with the 0xFF stuffing of the scan.
+class ScanBits
+{
+public:
+    void put(quint32 code, int length)
+    {
+        for (int i = length - 1; i >= 0; --i) {
+            current = quint8(current << 1 | ((code >> i) & 1));
+            if (++filled == 8)
+                flush();
+        }
+    }
+    QByteArray finish()
+    {
+        while (filled != 0)
+            put(1, 1);
+        return bytes;
+    }
+
+private:
+    void flush()
+    {
+        bytes.append(char(current));
+        if (current == 0xFF)
+            bytes.append('\0');
+        current = 0;
+        filled = 0;
+    }
+    QByteArray bytes;
+    quint8 current = 0;
+    int filled = 0;
+};
+
+// One DC difference with the standard luminance DC table.
+void putDc(ScanBits &bits, int diff)
+{
+    static const quint32 codes[] = { 0x0, 0x2, 0x3, 0x4, 0x5, 0x6, 0xE, 0x1E, 0x3E, 0x7E, 0xFE, 0x1FE };
+    static const int lengths[] = { 2, 3, 3, 3, 3, 3, 4, 5, 6, 7, 8, 9 };
+    int magnitude = diff < 0 ? -diff : diff;
+    int category = 0;
+    while (magnitude) {
+        ++category;
+        magnitude >>= 1;
+    }
+    bits.put(codes[category], lengths[category]);
+    if (category)
+        bits.put(quint32(diff < 0 ? diff + (1 << category) - 1 : diff), category);
+}
+
+// A 16 × 16 baseline JPEG with four components and Adobe's marker saying
+// they are CMYK, stored inverted as Adobe writes it: the left half white,
+// the right half black. Every 8 × 8 block is flat, so each holds a DC
+// coefficient and the end-of-block code only.
+QByteArray cmykJpeg()
+{
+    QByteArray out("\xff\xd8", 2);
+    out.append("\xff\xee\x00\x0e"
+               "Adobe\x00\x64\x00\x00\x00\x00\x00",
+        16); // transform 0: none
+    out.append("\xff\xdb\x00\x43\x00", 5).append(QByteArray(64, char(8))); // every step 8
+    out.append("\xff\xc0\x00\x14\x08", 5);
+    putBig16(out, 16);
+    putBig16(out, 16);
+    out.append('\x04');
+    for (int c = 1; c <= 4; ++c)
+        out.append(char(c)).append('\x11').append('\0');
+    // the standard luminance DC table; an AC table of one code, end of block
+    out.append("\xff\xc4\x00\x1f\x00", 5);
+    out.append("\x00\x01\x05\x01\x01\x01\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00", 16);
+    for (int v = 0; v < 12; ++v)
+        out.append(char(v));
+    out.append("\xff\xc4\x00\x14\x10\x01", 6).append(QByteArray(15, '\0')).append('\0');
+    out.append("\xff\xda\x00\x0e\x04", 5);
+    for (int c = 1; c <= 4; ++c)
+        out.append(char(c)).append('\0');
+    out.append("\x00\x3f\x00", 3);
+
+    // stored value v = 128 + quantised DC; white is 255 in all four, black
+    // has K = 0
+    ScanBits bits;
+    int previous[4] = { 0, 0, 0, 0 };
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            for (int c = 0; c < 4; ++c) {
+                const int dc = (c == 3 && column == 1) ? -128 : 127;
+                putDc(bits, dc - previous[c]);
+                previous[c] = dc;
+                bits.put(0, 1); // end of block
+            }
+        }
+    }
+    out.append(bits.finish());
+    out.append("\xff\xd9", 2);
+    return out;
+}
+
+// --- BMP -------------------------------------------------------------------
+
+QByteArray withBmpSize(QByteArray bytes, int width, int height)
+{
+    setLittle32(bytes, 18, quint32(width));
+    setLittle32(bytes, 22, quint32(height));
+    return bytes;
+}
+
+// An 8-bit run-length BMP whose rows code only their left, white half and
+// then end: the right halves are never written by the file.
+QByteArray rle8SkipsBmp()
+{
+    QByteArray data;
+    for (int y = 0; y < side; ++y) {
+        data.append(char(half)).append(char(255)); // a run of white
+        data.append("\x00\x00", 2); // end of line
+    }
+    data.append("\x00\x01", 2); // end of bitmap
+
+    const int paletteSize = 256 * 4;
+    const int offset = 14 + 40 + paletteSize;
+    QByteArray out("BM");
+    putLittle32(out, quint32(offset + data.size()));
+    putLittle32(out, 0);
+    putLittle32(out, quint32(offset));
+    putLittle32(out, 40);
+    putLittle32(out, side);
+    putLittle32(out, side);
+    putLittle16(out, 1);
+    putLittle16(out, 8);
+    putLittle32(out, 1); // BI_RLE8
+    putLittle32(out, quint32(data.size()));
+    putLittle32(out, 2835);
+    putLittle32(out, 2835);
+    putLittle32(out, 256);
+    putLittle32(out, 0);
+    for (int i = 0; i < 256; ++i)
+        out.append(char(i)).append(char(i)).append(char(i)).append('\0');
+    return out + data;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // the JPEG writer is a plugin
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+
+    int written = 0;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = folder.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        ++written;
+    };
+
+    // the files that get cut are textured, the rest flat
+    const QImage textured = halvesImage(true);
+    const QImage flat = halvesImage(false);
+    const QByteArray wholePng = rgbPng(textured);
+    const QByteArray wholeJpeg = encoded(textured, "JPEG");
+    const QByteArray wholeBmp = encoded(textured, "BMP");
+    const QByteArray wholeGif = gifHeader(side, side) + gifFrame(greyIndices(textured), 0, 0, -1) + ';';
+    const QByteArray progressiveJpeg = encoded(textured, "JPEG", true);
+    const QByteArray flatPng = rgbPng(flat);
+    const QByteArray flatJpeg = encoded(flat, "JPEG");
+    const QByteArray flatBmp = encoded(flat, "BMP");
+
+    // whole pictures of every kind
+    write("png_whole.png", wholePng);
+    write("jpeg_whole.jpg", wholeJpeg);
+    write("bmp_whole.bmp", wholeBmp);
+    write("gif_whole.gif", wholeGif);
+
+    // no picture at all, or one under another name
+    write("empty.png", QByteArray());
+    write("text.png", "This is not a picture, only a few words of text.\n");
+    write("jpeg_named.png", flatJpeg);
+    write("svg_named.png",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+        "<rect width=\"32\" height=\"64\" fill=\"white\"/>"
+        "<rect x=\"32\" width=\"32\" height=\"64\" fill=\"black\"/></svg>\n");
+
+    // cut short: only the header, a third, all but the last 10 bytes
+    const int pngHeader = 8 + 25; // signature and IHDR
+    const int jpegHeader = jpegSegment(wholeJpeg, { 0xDA });
+    const int bmpHeader = 54;
+    const int gifHeaderSize = 6 + 7 + 768;
+    const struct
+    {
+        const char *stem;
+        const char *suffix;
+        const QByteArray &bytes;
+        int header;
+    } cuttable[] = { { "png", "png", wholePng, pngHeader }, { "jpeg", "jpg", wholeJpeg, jpegHeader },
+        { "bmp", "bmp", wholeBmp, bmpHeader }, { "gif", "gif", wholeGif, gifHeaderSize } };
+    for (const auto &c : cuttable) {
+        const QString stem = QString::fromLatin1(c.stem);
+        const QString suffix = QString::fromLatin1(c.suffix);
+        write(stem + "_cut_header." + suffix, c.bytes.left(c.header));
+        write(stem + "_cut_third." + suffix, c.bytes.left(c.bytes.size() / 3));
+        write(stem + "_cut_10." + suffix, c.bytes.left(c.bytes.size() - 10));
+    }
+    write("jpeg_progressive_cut_third.jpg", progressiveJpeg.left(progressiveJpeg.size() / 3));
+
+    // damaged: the picture data's checksum is wrong
+    QByteArray badCrc = wholePng;
+    badCrc[badCrc.size() - 12 - 1] = char(badCrc[badCrc.size() - 12 - 1] ^ 0x5A); // IDAT's CRC
+    write("png_bad_crc.png", badCrc);
+
+    // headers that claim what no file of this size holds
+    write("png_claims_60000x60000.png", withPngSize(flatPng, 60000, 60000));
+    write("png_claims_100000x1.png", withPngSize(flatPng, 100000, 1));
+    write("png_claims_0x64.png", withPngSize(flatPng, 0, 64));
+    write("bmp_claims_60000x60000.bmp", withBmpSize(flatBmp, 60000, 60000));
+    write("bmp_claims_100000x1.bmp", withBmpSize(flatBmp, 100000, 1));
+    write("jpeg_claims_60000x60000.jpg", withJpegSize(flatJpeg, 60000, 60000));
+    write("gif_claims_60000x60000.gif",
+        gifHeader(60000, 60000) + gifFrame(halvesIndices(false), 0, 0, -1) + ';');
+    write("ppm_claims_60000x60000.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(300, '\x7f'));
+    // a frame that lies wholly outside the logical screen
+    write("gif_frame_outside.gif",
+        gifHeader(side, side) + gifFrame(halvesIndices(false), 1000, 1000, -1) + ';');
+
+    // sizes at and past the scaling limit: a strip 256 times longer than
+    // wide scales to 2^24 pixels, one row more is too many
+    write("png_1x1.png", png(1, 1, 8, 0, QByteArray(1, char(200))));
+    write("png_1x256.png", stripPng(256));
+    write("png_1x257.png", stripPng(257));
+    write("png_1x10000.png", stripPng(10000));
+
+    // layouts less often met
+    QByteArray sixteen;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            sixteen.append(x < half ? QByteArray(6, '\xff') : QByteArray(6, '\0'));
+    write("png_16bit.png", png(side, side, 16, 2, sixteen));
+    write("png_palette.png",
+        png(side, side, 8, 3, halvesRows("\x01", QByteArray(1, '\0')), QByteArray("\0\0\0\xff\xff\xff", 6)));
+    // grey with alpha: the white half half-transparent, the black half opaque
+    write("png_grey_alpha.png", png(side, side, 8, 4, halvesRows("\xff\x80", QByteArray("\0\xff", 2))));
+    write("gif_animated.gif", animatedGif());
+    write("jpeg_cmyk.jpg", cmykJpeg());
+    write("bmp_rle8_skips.bmp", rle8SkipsBmp());
+
+    // a path with spaces and Cyrillic letters
+    write(QStringLiteral("с пробелом/картинка.png"), flatPng);
+
+    QTextStream(stdout) << "wrote " << written << " files into " << folder.absolutePath() << '\n';
+    return 0;
+}
