@@ -406,6 +406,19 @@ void TestImageModel::loadPicture_data()
         << QByteArray::fromBase64("R0lGODlhMHVAH4EAAAAAAP8AAAD/AP///yH/C05FVFNDQVBFMi4wAwEA"
                                   "AAAh+QQEAQAAACwAAAAAAgABAAACAgRTADs=")
         << "screen.gif" << QSize();
+    // a JPEG cut inside its header: the reader's answer about the pixel
+    // format is undefined, and taking it crashed the picture's allocation
+    QTest::newRow("jpeg cut in its header")
+        << true
+        << QByteArray::fromBase64("/9j/4AAQSkZJRgABAQEAZABkAAD/"
+                                  "2wBDABsSFBcUERsXFhceHBsgKEIrKCUlKFE6PTBCYFVlZF9VXVtqeJmBasm6pseZqKuk/"
+                                  "9sAQwEcHh4oIyhOKytOpG5dbqSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKS"
+                                  "kpKSkpKSkpKSkpKSkpKSkpKSk"
+                                  "pKSkpKSkpKSkpKT/wgARCAAQABADASIAAhEBAxEB/8QAFQABAQAAAABQMgAAAAAAAAAAAwT/"
+                                  "xAAVAQEBAAAAAAAAAAAAAAAAAAAC"
+                                  "A//aAAwDAQACEAMQAAABjVWk/wD/xAAZEAACAwEAAAEBAAAAAAAAAAAAEQECAxL/"
+                                  "2gAIAQEAAQUCRWGcMzzR/8QAGBEAAgMAAA==")
+        << "cut.jpg" << QSize();
     // stored top down, 1 × 20000: the header gives the height as −20000
     QTest::newRow("top-down bmp 1x20000")
         << true
