@@ -11,13 +11,21 @@
 
 namespace {
 
-// Loads a picture afresh and fits it into `box` keeping its proportions.
+// Loads a picture afresh and fits it into `box` keeping its proportions,
+// scaled to the screen's device pixels (twice the logical ones at a
+// device-pixel ratio of 2), so that the label does not enlarge it again.
 // A missing or unreadable file leaves the label empty, without a message.
 void showPicture(QLabel *label, const QString &path, const QSize &box)
 {
     const QPixmap picture(path);
-    label->setPixmap(
-        picture.isNull() ? QPixmap() : picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (picture.isNull()) {
+        label->setPixmap(QPixmap());
+        return;
+    }
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap fitted = picture.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    label->setPixmap(fitted);
 }
 
 // Logos fill a square on the label's smaller side.

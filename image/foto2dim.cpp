@@ -139,16 +139,21 @@ void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>
         Shown &shown = surface == ui->label ? shownInput
             : surface == ui->label_2        ? shownSpectrum
                                             : shownOutput;
-        const int side = qMin(surface->width(), surface->height());
+        // scaled to the screen's device pixels (twice the logical ones at a
+        // device-pixel ratio of 2), so that the label does not enlarge it again
+        const qreal ratio = surface->devicePixelRatioF();
+        const int side = qRound(qMin(surface->width(), surface->height()) * ratio);
         if (side == shown.side && *picture == shown.picture)
             continue;
         shown.picture = *picture;
         shown.side = side;
         // 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of
         // 32-bit pixels takes half the time
-        surface->setPixmap(
-            QPixmap::fromImage(picture->convertToFormat(QImage::Format_RGB32)
-                                   .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        QPixmap fitted
+            = QPixmap::fromImage(picture->convertToFormat(QImage::Format_RGB32)
+                                     .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        fitted.setDevicePixelRatio(ratio);
+        surface->setPixmap(fitted);
     }
 }
 
