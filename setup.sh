@@ -4,7 +4,7 @@
 
 PKGS="cmake g++ make qtbase5-dev libqwt-qt5-dev fonts-liberation fonts-dejavu-core"
 # end-to-end tests and screenshots
-TEST_PKGS="xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace"
+TEST_PKGS="xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace desktop-file-utils"
 # benchmarks (built with the tests, run by hand)
 BENCH_PKGS="libbenchmark-dev libfftw3-dev"
 # the matplotlib programs that the pulse benchmark measures against

@@ -2,6 +2,8 @@
 #include "app/navigation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 
 int main(int argc, char *argv[])
@@ -14,6 +16,12 @@ int main(int argc, char *argv[])
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral(":/no-settings"));
 
     QApplication app(argc, argv);
+
+    // The screens read their pictures from bin/ and images/ beside the
+    // program, by paths relative to the working directory: work in the
+    // program's own folder, wherever it is installed and from wherever it is
+    // started (the folder of the real file, also through a symbolic link).
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     // Declared after the application so that it is destroyed first; every
     // window opened later belongs to it, directly or through its owners.

@@ -215,7 +215,8 @@ activate "$menu"
 
 # --- "Exit", the fifth menu button
 keys Tab Tab Tab Tab space
-wait_program_end
+# a traced program under the sanitizers takes its time to end
+wait_program_end 60
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
 prog_pid=""
 

@@ -70,10 +70,11 @@ visible_count() {
     xdotool search --onlyvisible --name '^Vellora$' 2>/dev/null | grep -c .
 }
 
-# Waits up to 10 s for the program to end; sets exit_code (124 if it did not).
+# Waits up to $1 s (10 s unless given) for the program to end; sets
+# exit_code (124 if it did not).
 wait_program_end() {
     exit_code=124
-    for _ in $(seq 200); do
+    for _ in $(seq $((${1:-10} * 20))); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             wait "$app_pid"
             exit_code=$?
