@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <utility>
 
@@ -128,32 +130,80 @@ void foto2dim::showOpenError()
     errorBox(this);
 }
 
+namespace {
+
+// 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of 32-bit
+// pixels takes half the time.
+QImage fitted(const QImage &picture, int side)
+{
+    return picture.convertToFormat(QImage::Format_RGB32)
+        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// Two threads of their own scale pictures beside this one. They stay for the
+// whole run, so the memory pools that keep what they freed stay two and are
+// reused: pool threads that come and go would each keep a picture of
+// projector size.
+QThreadPool &scalingThreads()
+{
+    static QThreadPool pool;
+    static const bool ready = [] {
+        pool.setMaxThreadCount(2);
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return pool;
+}
+
+} // namespace
+
 // A picture is shown square on the surface's smaller side; the labels centre
 // it and do not scale it themselves. A surface that already shows this
 // picture at this size is left alone (a filter step redraws the same input).
-// The scaling stays on this thread: pictures of projector size made on
-// worker threads would stay behind in those threads' memory pools.
+// Pictures are scaled to the screen's device pixels (twice the logical ones
+// at a device-pixel ratio of 2), so that the label does not enlarge them
+// again, side by side when there are several.
 void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>> pictures)
 {
+    struct Update
+    {
+        QLabel *surface;
+        qreal ratio;
+        QImage picture;
+        int side;
+        bool elsewhere;
+        QFuture<QImage> scaling;
+        QImage scaled;
+    };
+    QVector<Update> updates;
     for (const auto &[surface, picture] : pictures) {
         Shown &shown = surface == ui->label ? shownInput
             : surface == ui->label_2        ? shownSpectrum
                                             : shownOutput;
-        // scaled to the screen's device pixels (twice the logical ones at a
-        // device-pixel ratio of 2), so that the label does not enlarge it again
         const qreal ratio = surface->devicePixelRatioF();
         const int side = qRound(qMin(surface->width(), surface->height()) * ratio);
         if (side == shown.side && *picture == shown.picture)
             continue;
         shown.picture = *picture;
         shown.side = side;
-        // 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of
-        // 32-bit pixels takes half the time
-        QPixmap fitted
-            = QPixmap::fromImage(picture->convertToFormat(QImage::Format_RGB32)
-                                     .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        fitted.setDevicePixelRatio(ratio);
-        surface->setPixmap(fitted);
+        updates.append({ surface, ratio, *picture, side, false, {}, {} });
+    }
+    if (updates.isEmpty())
+        return;
+    // the last one is scaled here, the others meanwhile on the two threads
+    for (int k = 0; k + 1 < updates.size(); ++k) {
+        updates[k].elsewhere = true;
+        updates[k].scaling
+            = QtConcurrent::run(&scalingThreads(), fitted, updates[k].picture, updates[k].side);
+    }
+    updates.last().scaled = fitted(updates.last().picture, updates.last().side);
+    for (Update &u : updates) {
+        if (u.elsewhere)
+            u.scaled = u.scaling.result();
+        QPixmap pixmap = QPixmap::fromImage(u.scaled);
+        pixmap.setDevicePixelRatio(u.ratio);
+        u.surface->setPixmap(pixmap);
     }
 }
 
