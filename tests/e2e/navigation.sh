@@ -17,7 +17,7 @@ sleep 0.3
 xdotool key --delay 50 space
 pulse=$(wait_new_window "$start") || fail "the pulse screen did not replace the start screen"
 [ "$(window_size "$pulse")" = 1920x1080 ] || fail "pulse screen is not full-screen"
-[ "$(visible_count)" = 1 ] || fail "more than one window visible"
+wait_single_visible || fail "more than one window visible"
 sleep 0.3
 
 # focus starts on "Back"
@@ -33,7 +33,7 @@ for tabs in "Tab" "Tab Tab"; do
     xdotool key --delay 50 $tabs space
     image=$(wait_new_window "$menu") || fail "menu button after '$tabs' did not open an image screen"
     [ "$(window_size "$image")" = 1920x1080 ] || fail "image screen is $(window_size "$image"), not full-screen"
-    [ "$(visible_count)" = 1 ] || fail "more than one window visible"
+    wait_single_visible || fail "more than one window visible"
     sleep 0.3
     xdotool key --delay 50 space
     menu=$(wait_new_window "$image") || fail "Back on the image screen did not show a new start screen"

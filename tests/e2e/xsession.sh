@@ -70,6 +70,17 @@ visible_count() {
     xdotool search --onlyvisible --name '^Vellora$' 2>/dev/null | grep -c .
 }
 
+# Succeeds once exactly one window titled "Vellora" is visible, waiting up to
+# 5 s: the window system may show the new screen a moment before it has
+# unmapped the one that it replaced.
+wait_single_visible() {
+    for _ in $(seq 100); do
+        [ "$(visible_count)" = 1 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Waits up to $1 s (10 s unless given) for the program to end; sets
 # exit_code (124 if it did not).
 wait_program_end() {

@@ -37,7 +37,10 @@ check_edition() {
     : >"$trace"
     # strace follows the command into a chroot too: the paths it shows are
     # those the program asked for
-    start_program strace -f -qq -e trace=openat,chdir -o "$trace" "$@"
+    # LeakSanitizer cannot work under ptrace: in a sanitizer build it is
+    # switched off for this traced run, the rest of ASan stays
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        start_program strace -f -qq -e trace=openat,chdir -o "$trace" "$@"
 
     start=$(wait_new_window) || fail "$name: no window titled Vellora appeared"
     size=$(window_size "$start")
