@@ -10,26 +10,6 @@ set -u
 
 test_program=$(readlink -f "$1")
 
-# start_x for a screen of the given size
-start_x_sized() {
-    rm -f "$session_dir/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -dpi 96 -nolisten tcp 3>"$session_dir/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$session_dir/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$session_dir/display" ] || fail "Xvfb did not start at $1"
-    export DISPLAY=":$(head -n 1 "$session_dir/display")"
-    openbox >/dev/null 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "openbox did not start at $1"
-}
-
 stop_x() {
     for pid in $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null
@@ -44,7 +24,7 @@ for kind in 800x600:1 1920x1080:1 3840x2160:2; do
     size=${kind%:*}
     ratio=${kind#*:}
     echo "=== $size, device-pixel ratio $ratio"
-    start_x_sized "$size"
+    start_x "$size"
     # only the ratio asked for: nothing from the caller's environment scales
     env -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING \
         -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \

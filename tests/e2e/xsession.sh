@@ -23,9 +23,12 @@ fail() {
     exit 1
 }
 
+# Starts the X server, 1920 x 1080 unless another WIDTHxHEIGHT is given,
+# and the window manager.
 start_x() {
+    rm -f "$session_dir/display"
     # -displayfd picks a free display number, so parallel runs never collide
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$session_dir/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080}x24" -dpi 96 -nolisten tcp 3>"$session_dir/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$session_dir/display" ] && break

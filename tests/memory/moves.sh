@@ -14,23 +14,9 @@ moves=${3:-50}
 here=$(dirname "$0")
 . "$here/../e2e/xsession.sh"
 
-# xsession.sh starts 1920 x 1080; other sizes get their own server
-if [ "$geometry" != 1920x1080 ]; then
-    start_x() {
-        Xvfb -displayfd 3 -screen 0 "${geometry}x24" -dpi 96 -nolisten tcp 3>"$session_dir/display" >/dev/null 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 100); do [ -s "$session_dir/display" ] && break; sleep 0.05; done
-        export DISPLAY=":$(head -n 1 "$session_dir/display")"
-        openbox >/dev/null 2>&1 &
-        wm_pid=$!
-        for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && return 0; sleep 0.05; done
-        fail "openbox did not start"
-    }
-fi
-
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$app_pid/status"; }
 
-start_x
+start_x "$geometry"
 cd "$(dirname "$program")" || exit 1
 start_program "$program"
 current=$(wait_new_window) || fail "no window titled Vellora appeared"
