@@ -97,6 +97,15 @@ QString foto2dim::captionText(Caption caption) const
     return QString();
 }
 
+// The caption over the input: "Noise" while the noise is shown alone, else
+// whether some noise is on.
+foto2dim::Caption foto2dim::inputCaption() const
+{
+    if (ui->pushButton_8->isChecked())
+        return Caption::Noise;
+    return someNoiseOn() ? Caption::SignalAndNoise : Caption::Input;
+}
+
 image::NoiseParams foto2dim::readNoise() const
 {
     image::NoiseParams p;
@@ -164,7 +173,12 @@ QThreadPool &scalingThreads()
 // Pictures are scaled to the screen's device pixels (twice the logical ones
 // at a device-pixel ratio of 2), so that the label does not enlarge them
 // again, side by side when there are several.
-void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>> pictures)
+foto2dim::Shown &foto2dim::shownOn(const QLabel *surface)
+{
+    return surface == ui->label ? shownInput : surface == ui->label_2 ? shownSpectrum : shownOutput;
+}
+
+void foto2dim::display(std::initializer_list<std::pair<QLabel *, QImage>> pictures)
 {
     struct Update
     {
@@ -178,16 +192,14 @@ void foto2dim::display(std::initializer_list<std::pair<QLabel *, const QImage *>
     };
     QVector<Update> updates;
     for (const auto &[surface, picture] : pictures) {
-        Shown &shown = surface == ui->label ? shownInput
-            : surface == ui->label_2        ? shownSpectrum
-                                            : shownOutput;
+        Shown &shown = shownOn(surface);
         const qreal ratio = surface->devicePixelRatioF();
         const int side = qRound(qMin(surface->width(), surface->height()) * ratio);
-        if (side == shown.side && *picture == shown.picture)
+        if (side == shown.side && picture == shown.picture)
             continue;
-        shown.picture = *picture;
+        shown.picture = picture;
         shown.side = side;
-        updates.append({ surface, ratio, *picture, side, false, {}, {} });
+        updates.append({ surface, ratio, picture, side, false, {}, {} });
     }
     if (updates.isEmpty())
         return;
@@ -232,9 +244,9 @@ void foto2dim::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     // the same pictures, fitted to the new size
-    if (!inputPicture.isNull())
-        display({ { ui->label, &inputPicture }, { ui->label_2, &spectrumPicture },
-            { ui->label_3, &outputPicture } });
+    if (!shownInput.picture.isNull())
+        display({ { ui->label, shownInput.picture }, { ui->label_2, shownSpectrum.picture },
+            { ui->label_3, shownOutput.picture } });
 }
 
 void foto2dim::on_pushButton_3_clicked()
@@ -261,18 +273,13 @@ void foto2dim::on_pushButton_2_clicked()
     if (deferred)
         return;
     image::ImageState &state = image::sharedState();
-    Caption caption = someNoiseOn() ? Caption::SignalAndNoise : Caption::Input;
-    if (ui->pushButton_8->isChecked())
-        caption = Caption::Noise;
-    ui->pushButton_10->setText(captionText(caption));
+    ui->pushButton_10->setText(captionText(inputCaption()));
     state.inputView = -1;
 
     if (!state.workingGrid.exists())
         state.workingGrid.replace();
     const image::PipelineResult result = image::runPipeline(state.workingGrid.rows(), readPipeline());
-    spectrumPicture = result.spectrum;
-    outputPicture = result.output;
-    display({ { ui->label_2, &spectrumPicture }, { ui->label_3, &outputPicture } });
+    display({ { ui->label_2, result.spectrum }, { ui->label_3, result.output } });
 }
 
 // The noise boxes. The steps below run the generation up to three times and
@@ -383,8 +390,7 @@ void foto2dim::on_pushButton_6_clicked()
     const bool withNoise = ui->checkBox_5->isChecked() && state.noiseGrid.exists();
     image::combine(state.workingGrid.rows(), state.sourceGrid.rows(),
         withNoise ? state.noiseGrid.rows() : nullptr, ui->checkBox_4->isChecked(), withNoise);
-    inputPicture = image::greyPicture(state.workingGrid.rows());
-    display({ { ui->label, &inputPicture } });
+    display({ { ui->label, image::greyPicture(state.workingGrid.rows()) } });
     ui->pushButton_2->click();
 }
 
@@ -399,18 +405,11 @@ void foto2dim::on_pushButton_7_clicked()
 // change would combine once; the switch combines once at the end.
 void foto2dim::on_pushButton_8_clicked()
 {
-    Caption caption;
     {
         const Deferred hold(deferred);
         ui->checkBox_5->setChecked(true);
-        if (ui->pushButton_8->isChecked()) {
-            ui->checkBox_4->setChecked(false);
-            caption = Caption::Noise;
-        } else {
-            ui->checkBox_4->setChecked(true);
-            caption = someNoiseOn() ? Caption::SignalAndNoise : Caption::Input;
-        }
-        ui->pushButton_10->setText(captionText(caption));
+        ui->checkBox_4->setChecked(!ui->pushButton_8->isChecked());
+        ui->pushButton_10->setText(captionText(inputCaption()));
     }
     ui->pushButton_6->click();
 }
@@ -445,8 +444,7 @@ void foto2dim::on_pushButton_10_clicked()
     } else {
         levels = image::beamLevels();
     }
-    inputPicture = image::cleanPicture(levels);
-    display({ { ui->label, &inputPicture } });
+    display({ { ui->label, image::cleanPicture(levels) } });
 }
 
 void foto2dim::setZoom(int zoom)

@@ -73,14 +73,24 @@ private slots:
 private:
     enum class Caption { Input, SignalAndNoise, Noise };
 
+    // what each surface shows now, and at which size; a resize fits the
+    // same pictures again
+    struct Shown
+    {
+        QImage picture;
+        int side = -1;
+    };
+
     QString modeTitle() const;
     QString captionText(Caption caption) const;
+    Caption inputCaption() const;
     image::NoiseParams readNoise() const;
     image::PipelineParams readPipeline() const;
     bool someNoiseOn() const;
     void noiseBoxChanged(bool on, std::initializer_list<QWidget *> controls);
     void setZoom(int zoom);
-    void display(std::initializer_list<std::pair<QLabel *, const QImage *>> pictures);
+    void display(std::initializer_list<std::pair<QLabel *, QImage>> pictures);
+    Shown &shownOn(const QLabel *surface);
     void showOpenError();
 
     int mode;
@@ -93,17 +103,6 @@ private:
     int deferred = 0;
     bool firstShowDone = false;
 
-    // the pictures on the three surfaces, kept to fit them again on a resize
-    QImage inputPicture;
-    QImage spectrumPicture;
-    QImage outputPicture;
-
-    // what each surface shows now, and at which size
-    struct Shown
-    {
-        QImage picture;
-        int side = -1;
-    };
     Shown shownInput;
     Shown shownSpectrum;
     Shown shownOutput;

@@ -1,3 +1,4 @@
+#include "../support/picturefiles.h"
 #include "image/image_model.h"
 
 #include "platform/random.h"
@@ -95,15 +96,6 @@ QImage twoColourPicture(int width, int height, bool sideBySide, int first)
             picture.setPixelColor(x, y, red);
     }
     return picture;
-}
-
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
 }
 
 quint32 crc32(const char *data, int length)

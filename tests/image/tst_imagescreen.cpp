@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/picturefiles.h"
 #include "../support/screentools.h"
 #include "app/edition.h"
 #include "image/foto2dim.h"
@@ -157,21 +158,6 @@ QString signalAndNoiseCaption()
 QString noiseCaption()
 {
     return isRussianEdition ? QStringLiteral("Шум") : QStringLiteral("Noise");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
 }
 
 // A picture that is easy to recognise: left half white, right half black.
