@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "app/navigation.h"
 #include "image/image_model.h"
+#include "image/threads.h"
 #include "ui_foto2dim.h"
 
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <utility>
@@ -149,22 +149,6 @@ QImage fitted(const QImage &picture, int side)
         .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-// Two threads of their own scale pictures beside this one. They stay for the
-// whole run, so the memory pools that keep what they freed stay two and are
-// reused: pool threads that come and go would each keep a picture of
-// projector size.
-QThreadPool &scalingThreads()
-{
-    static QThreadPool pool;
-    static const bool ready = [] {
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(ready);
-    return pool;
-}
-
 } // namespace
 
 // A picture is shown square on the surface's smaller side; the labels centre
@@ -207,7 +191,7 @@ void foto2dim::display(std::initializer_list<std::pair<QLabel *, QImage>> pictur
     for (int k = 0; k + 1 < updates.size(); ++k) {
         updates[k].elsewhere = true;
         updates[k].scaling
-            = QtConcurrent::run(&scalingThreads(), fitted, updates[k].picture, updates[k].side);
+            = QtConcurrent::run(&image::scalingThreads(), fitted, updates[k].picture, updates[k].side);
     }
     updates.last().scaled = fitted(updates.last().picture, updates.last().side);
     for (Update &u : updates) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/threads.h"
+
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace image {
 template <class Rows> void forRowBlocks(int count, const Rows &rows)
 {
     constexpr int blockRows = 16;
+    stopThreadsWithApplication();
     std::vector<int> starts;
     for (int begin = 0; begin < count; begin += blockRows)
         starts.push_back(begin);

@@ -20,4 +20,39 @@ export UBSAN_OPTIONS ASAN_OPTIONS LSAN_OPTIONS
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_SANITIZE=ON
 cmake --build build-sanitize -j"$(nproc)"
-cd build-sanitize && ctest --output-on-failure -j"$(nproc)"
+cd build-sanitize
+ctest --output-on-failure -j"$(nproc)" && exit 0
+
+# LeakSanitizer's own tracer, which stops the threads for the leak check at
+# exit, now and then crashes with "Tracer caught signal 11" (a fault of the
+# sanitizer, not of the program: it found no leak, it could not look). A
+# failed test whose checks all passed, whose output shows that crash and no
+# other sanitizer report, and whose failing checks are all the exit code 1
+# that the sanitizer's fatal error gives, is run
+# once more; any other failure fails the run at once, and nothing else is
+# ever repeated.
+verdicts=$(awk '
+    /^[0-9]+\/[0-9]+ Testing: / { name = $3; output = 0; tracer = 0; other = 0; next }
+    /^Output:$/ { output = 1; getline; next }
+    /^<end of output>$/ { output = 0; next }
+    output {
+        if (/Tracer caught signal/ || /LeakSanitizer has encountered a fatal error/) tracer = 1
+        else if (/ERROR: (Address|Leak)Sanitizer|runtime error:|^SUMMARY: [A-Za-z]+Sanitizer/) other = 1
+        else if (/^FAIL!/ || (/^Totals: / && !/ 0 failed,/)) other = 1
+        else if (/^FAIL: / && !/exit code 1([^0-9]|$)/) other = 1
+        next
+    }
+    /^Test Failed/ { print name, (tracer && !other ? "tracer" : "failed") }
+' Testing/Temporary/LastTest.log)
+# ctest's own list of the failed tests ("number:name" a line) is the one
+# that counts: each of them must be such a crash
+crashed=""
+for test in $(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log); do
+    printf '%s\n' "$verdicts" | grep -qx "$test tracer" || exit 1
+    crashed="$crashed $test"
+done
+[ -n "$crashed" ] || exit 1
+for test in $crashed; do
+    echo "sanitize.sh: repeating $test once: its checks passed and only LeakSanitizer's tracer crashed at exit"
+    ctest --output-on-failure -R "^$test\$" || exit 1
+done

@@ -269,9 +269,10 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// Worker threads, started when a transform first needs them and kept until the
-// program ends. One transform at a time hands them work; a call that finds
-// them busy (another thread's transform) does its work alone.
+// Worker threads, started when a transform first needs them and kept until
+// stopFft2dThreads() or the end of the program. One transform at a time hands
+// them work; a call that finds them busy (another thread's transform) does its
+// work alone.
 //
 // The calling thread works in the scratch its transform requested; each worker
 // in scratch of its own, kept from one transform to the next, so that a
@@ -381,8 +382,12 @@ public:
     Workers(const Workers &) = delete;
     Workers &operator=(const Workers &) = delete;
 
-    ~Workers()
+    ~Workers() { stop(); }
+
+    // Joins every worker; hire() starts new ones for the next job.
+    void stop()
     {
+        const std::lock_guard<std::mutex> turn(turnMutex);
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -390,6 +395,9 @@ public:
         wake.notify_all();
         for (std::thread &thread : threads)
             thread.join();
+        threads.clear();
+        const std::lock_guard<std::mutex> lock(mutex);
+        stopping = false;
     }
 
     // work(unit, re, im) for every unit in 0 .. units − 1, on at most `most`
@@ -590,6 +598,11 @@ void setFft2dThreads(int count)
 int fft2dThreads(int n)
 {
     return threadsFor(n, n);
+}
+
+void stopFft2dThreads()
+{
+    workers().stop();
 }
 
 int fftLine(int dir, int m, double *re, double *im)

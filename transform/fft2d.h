@@ -23,6 +23,12 @@ using ComplexGrid = ComplexExt **;
 /// pass or the grid is not square (nx ≠ ny).
 int fft2d(ComplexGrid grid, int nx, int ny, int dir, int m);
 
+/// Stops and joins the worker threads that fft2d keeps from one call to the
+/// next; a later transform that wants them starts them again. For the end of
+/// the program, so that nothing runs beside its exit. Waits for a transform
+/// that is handing out work on another thread.
+void stopFft2dThreads();
+
 /// Radix-2 transform of the 2^m points re[], im[] in place (one point when
 /// m ≤ 0), twiddles from a half-angle recurrence in extended precision.
 /// dir 1: exponent −, divided by 2^m; any other dir: exponent +, unscaled.

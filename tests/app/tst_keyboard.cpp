@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/screentools.h"
 #include "app/mainwindow_start.h"
 #include "image/foto2dim.h"
@@ -53,7 +54,7 @@ std::unique_ptr<QWidget> openScreen(const QString &screen)
         w = std::make_unique<foto2dim>(nullptr, screen == "beam" ? 1 : 2);
     w->resize(1920, 1080);
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
+    if (!QTest::qWaitForWindowExposed(w.get(), patienceMs))
         qFatal("%s was not exposed", qPrintable(screen));
     QApplication::setActiveWindow(w.get());
     QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "image/foto2dim.h"
@@ -116,7 +117,7 @@ void TestNavigation::fiveWindowWalk()
     first = std::make_unique<MainWindow_start>();
     first->setWindowTitle(programTitle());
     first->showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(first.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(first.get(), patienceMs));
     QCOMPARE(first->windowTitle(), QStringLiteral("Vellora"));
 
     // a visit to the authors page changes nothing for later start screens

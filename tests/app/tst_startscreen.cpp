@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
@@ -67,7 +68,7 @@ void TestStartScreen::open(const QSize &size)
     window = std::make_unique<MainWindow_start>();
     window->resize(size);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
 }
 
 void TestStartScreen::texts_data()

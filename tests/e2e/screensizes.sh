@@ -28,7 +28,9 @@ for kind in 800x600:1 1920x1080:1 3840x2160:2; do
     # only the ratio asked for: nothing from the caller's environment scales
     env -u QT_SCREEN_SCALE_FACTORS -u QT_AUTO_SCREEN_SCALE_FACTOR -u QT_ENABLE_HIGHDPI_SCALING \
         -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
-        QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$ratio" "$test_program" || failed="$failed $size@$ratio"
+        QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$ratio" "$test_program"
+    code=$?
+    [ "$code" = 0 ] || failed="$failed $size@$ratio (exit code $code)"
     stop_x
 done
 

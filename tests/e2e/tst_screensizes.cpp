@@ -1,3 +1,4 @@
+#include "../support/patience.h"
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
@@ -612,13 +613,13 @@ void TestScreenSizes::open(const QString &screen)
         window = std::make_unique<foto2dim>(nullptr, screen == QLatin1String("beam") ? 1 : 2);
     window->setWindowTitle(programTitle());
     showFullScreenNow(window.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
 
     // the window manager's answer to the full-screen request comes later;
     // the window must then cover the screen, and keep doing so
     const QRect whole = window->screen()->geometry();
-    QTRY_VERIFY(window->isFullScreen());
-    QTRY_COMPARE(window->geometry(), whole);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), patienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), whole, patienceMs);
     QTest::qWait(300);
     QCOMPARE(window->geometry(), whole);
 

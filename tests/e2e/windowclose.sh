@@ -8,11 +8,12 @@ start_x
 start_program "$1"
 
 start=$(wait_new_window) || fail "no window titled Vellora appeared"
-xdotool windowactivate --sync "$start" >/dev/null 2>&1
-sleep 0.3
+activate "$start" || fail "the start screen did not become active"
 xdotool key --delay 50 space           # "Pulse filtering"
 pulse=$(wait_new_window "$start") || fail "the pulse screen did not open"
-sleep 0.3
+# managed by the window manager: full-screen and active
+wait_window_size "$pulse" 1920x1080 || fail "the pulse screen is not full-screen"
+activate "$pulse" || fail "the pulse screen did not become active"
 
 wmctrl -i -c "$pulse"
 wait_program_end

@@ -70,79 +70,79 @@ start_program env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
 cd - >/dev/null || exit 1
 
 # the first traced call is the program's own execve
-for _ in $(seq 200); do
+traced_start() {
     prog_pid=$(awk 'NR == 1 && $2 ~ /^execve\(/ {print $1}' "$trace" 2>/dev/null)
-    [ -n "$prog_pid" ] && break
-    sleep 0.05
-done
-[ -n "$prog_pid" ] || fail "strace did not start the program"
+    [ -n "$prog_pid" ]
+}
+wait_until "strace to start the program" traced_start || fail "strace did not start the program"
 
+# Clicks and keys go to the active window in order, and the program handles
+# each before the next: no pause is needed between them.
 click() {
     xdotool mousemove "$1" "$2" click 1
-    sleep 0.3
 }
 
 keys() {
     xdotool key --delay 80 "$@"
-    sleep 0.3
-}
-
-activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1
-    sleep 0.3
 }
 
 screen_hash() {
     import -window root rgb:- 2>/dev/null | md5sum
 }
 
+screen_changed_from() { [ "$(screen_hash)" != "$1" ]; }
+
+# Succeeds when the screen looks as it did at the previous call: a screen
+# that has been painted and is left alone.
+last_hash=""
+screen_settled() {
+    local now
+    now=$(screen_hash)
+    [ "$now" = "$last_hash" ] && return 0
+    last_hash=$now
+    return 1
+}
+settled_hash() {
+    last_hash=""
+    wait_until "the screen to settle" screen_settled || return 1
+    echo "$last_hash"
+}
+
 # Prints the one visible window of the program that is neither $1 nor $2
-# (a dialog or a message box over a screen), waiting up to 10 s for it.
+# (a dialog or a message box over a screen), once there is one.
+one_other_window() {
+    other_ids=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -vx "$1" | grep -vx "$2")
+    [ "$(printf '%s\n' "$other_ids" | grep -c .)" = 1 ]
+}
 wait_other_window() {
-    local ids
-    for _ in $(seq 200); do
-        ids=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -vx "$1" | grep -vx "${2:-none}")
-        if [ "$(printf '%s\n' "$ids" | grep -c .)" = 1 ]; then
-            echo "$ids"
-            return 0
-        fi
-        sleep 0.05
-    done
-    return 1
+    wait_until "one more visible window of the program" one_other_window "$1" "${2:-none}" || return 1
+    echo "$other_ids"
 }
 
-# Waits up to 10 s for the program to show a single window.
+# Waits for the program to show a single window.
+program_alone() { [ "$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -c .)" = 1 ]; }
 wait_alone() {
-    for _ in $(seq 200); do
-        [ "$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -c .)" = 1 ] && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until "the program to show a single window" program_alone
 }
 
-# Waits up to 10 s for the trace to show the regular expression.
+# Waits for the trace to show the regular expression.
 wait_traced() {
-    for _ in $(seq 200); do
-        grep -qE "$1" "$trace" && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until "the trace to show $1" grep -qE "$1" "$trace"
 }
 
 # --- start screen and its "Authors" page
 start=$(wait_new_window) || fail "no window titled Vellora appeared"
-activate "$start"
+activate "$start" || fail "the start window did not become active"
 keys Tab Tab Tab space                      # "Authors"
 wait_traced '^[0-9]+ +openat\(AT_FDCWD, "\./bin/orvik\.jpg", O_RDONLY' ||
     fail "the Authors page did not load its photos"
-sleep 0.3
 click 960 1017                              # "Back to menu"
 
 # --- pulse screen
 click 960 567                               # "Pulse filtering"
 pulse=$(wait_new_window "$start") || fail "the pulse screen did not open"
-activate "$pulse"
-before=$(screen_hash)
+activate "$pulse" || fail "the pulse window did not become active"
+before=$(settled_hash) || fail "the screen did not settle"
 click 491 179; keys Right Right             # carrier frequency slider
 click 16 240                                # "Add noise" group box
 click 28 413                                # "White" noise
@@ -157,19 +157,20 @@ case $name in
     *) click 765 91 ;;
 esac
 keys Up
-[ "$(screen_hash)" != "$before" ] || fail "the controls of the pulse screen changed nothing"
+wait_until "the pulse screen to change" screen_changed_from "$before" ||
+    fail "the controls of the pulse screen changed nothing"
 click 419 33                                # "Load defaults"
 pulse=$(wait_new_window "$pulse") || fail "Load defaults did not renew the pulse screen"
-activate "$pulse"
+activate "$pulse" || fail "the pulse window did not become active"
 keys space                                  # focus starts on "Back"
 menu=$(wait_new_window "$pulse") || fail "Back on the pulse screen did not show the start screen"
-activate "$menu"
+activate "$menu" || fail "the menu window did not become active"
 
 # --- Gaussian beam screen
 keys Tab space                              # "Filtering of a Gaussian beam"
 beam=$(wait_new_window "$menu") || fail "the beam screen did not open"
-activate "$beam"
-before=$(screen_hash)
+activate "$beam" || fail "the beam window did not become active"
+before=$(settled_hash) || fail "the screen did not settle"
 click 264 138                               # "Broadband" noise
 click 362 166; keys Right Right             # its intensity slider
 click 264 193                               # "Gaussian" noise
@@ -178,45 +179,46 @@ click 960 189                               # "Color"
 click 939 239                               # zoom "x2"
 click 1398 142                              # "Add filter"
 click 1489 232; keys Left                   # filter band slider
-[ "$(screen_hash)" != "$before" ] || fail "the controls of the beam screen changed nothing"
+wait_until "the beam screen to change" screen_changed_from "$before" ||
+    fail "the controls of the beam screen changed nothing"
 click 419 36                                # "Load defaults"
 beam=$(wait_new_window "$beam") || fail "Load defaults did not renew the beam screen"
-activate "$beam"
+activate "$beam" || fail "the beam window did not become active"
 keys space                                  # focus starts on "Back"
 menu=$(wait_new_window "$beam") || fail "Back on the beam screen did not show the start screen"
-activate "$menu"
+activate "$menu" || fail "the menu window did not become active"
 
 # --- image screen: the file dialog, cancelled and then used
 keys Tab Tab space                          # "Image filtering"
 image=$(wait_new_window "$menu") || fail "the image screen did not open"
-activate "$image"
+activate "$image" || fail "the image window did not become active"
 click 198 190                               # "Open file ..."
 dialog=$(wait_other_window "$image") || fail "Open file did not show a dialog"
-activate "$dialog"
+activate "$dialog" || fail "the dialog window did not become active"
 keys Escape
 box=$(wait_other_window "$image" "$dialog") || fail "cancelling the dialog did not show an error"
-activate "$box"
+activate "$box" || fail "the box window did not become active"
 keys Return
 wait_alone || fail "the error message did not close"
-activate "$image"
+activate "$image" || fail "the image window did not become active"
 click 198 190
 dialog=$(wait_other_window "$image") || fail "Open file did not show the dialog again"
-activate "$dialog"
+activate "$dialog" || fail "the dialog window did not become active"
 xdotool type --delay 30 tarn_blur.bmp
 keys Return
 wait_traced "^[0-9]+ +openat\(AT_FDCWD, \"$copy/images/tarn_blur\.bmp\", O_RDONLY" ||
     fail "the picture chosen in the dialog was not read"
+# the screen opens anew with the chosen picture
+image=$(wait_new_window "$image") || fail "no new image screen after the dialog"
 wait_alone || fail "the dialog did not close"
-image=$(wait_new_window) || fail "no image screen after the dialog"
-activate "$image"
+activate "$image" || fail "the image window did not become active"
 click 144 36                                # "Back"
 menu=$(wait_new_window "$image") || fail "Back on the image screen did not show the start screen"
-activate "$menu"
+activate "$menu" || fail "the menu window did not become active"
 
 # --- "Exit", the fifth menu button
 keys Tab Tab Tab Tab space
-# a traced program under the sanitizers takes its time to end
-wait_program_end 60
+wait_program_end
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
 prog_pid=""
 

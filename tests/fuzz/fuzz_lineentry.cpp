@@ -10,6 +10,7 @@
 //   finite and for one of 2^31 or more;
 // - otherwise at the truncated product, clamped to its range.
 
+#include "../support/patience.h"
 #include "../support/screentools.h"
 #include "pulse/mainwindow.h"
 
@@ -146,7 +147,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
     screen = new MainWindow(nullptr);
     screen->resize(1920, 1080);
     screen->show();
-    if (!QTest::qWaitForWindowExposed(screen))
+    if (!QTest::qWaitForWindowExposed(screen, patienceMs))
         qFatal("the pulse screen was never exposed");
     userClick(child<QGroupBox>(screen, "groupBox_3"));
     userClick(child<QRadioButton>(screen, "radioButton_2"));

@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/screentools.h"
 #include "image/foto2dim.h"
 #include "image/image_model.h"
@@ -277,7 +278,7 @@ foto2dim *TestBadPictures::open(int mode)
         qFatal("%s", qPrintable(guard->messages().join('\n')));
     window->resize(1280, 800);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window.get(), patienceMs))
         qFatal("the image screen was not exposed");
     return window.get();
 }
@@ -337,7 +338,7 @@ void TestBadPictures::keepsWorking(foto2dim *screen)
     QCOMPARE(image::sharedState().imagePath, nextAnswer);
     foto2dim *next = newest();
     QVERIFY(next != screen);
-    QVERIFY(QTest::qWaitForWindowExposed(next));
+    QVERIFY(QTest::qWaitForWindowExposed(next, patienceMs));
     expectPicture(next, 255, 0);
     if (QTest::currentTestFailed())
         return;
@@ -421,7 +422,7 @@ void TestBadPictures::throughOpenFile()
         foto2dim *next = newest();
         QVERIFY(next != screen);
         QCOMPARE(next->screenMode(), 2);
-        QVERIFY(QTest::qWaitForWindowExposed(next));
+        QVERIFY(QTest::qWaitForWindowExposed(next, patienceMs));
         if (outcome == Outcome::Picture) {
             expectPicture(next, left, right);
         } else {

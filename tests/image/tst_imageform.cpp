@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/screentools.h"
 #include "../support/visiblewords.h"
 #include "app/edition.h"
@@ -416,7 +417,7 @@ void TestImageForm::hiddenControlsAreOutOfReach()
 {
     window->resize(1920, 1080);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
     QApplication::setActiveWindow(window.get());
 
     const char *hidden[] = { "pushButton_6", "pushButton_2", "pushButton", "checkBox_4", "checkBox_5" };

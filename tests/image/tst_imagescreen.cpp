@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/picturefiles.h"
 #include "../support/screentools.h"
 #include "app/edition.h"
@@ -199,7 +200,7 @@ foto2dim *TestImageScreen::open(int mode)
         qFatal("%s", qPrintable(guard->messages().join('\n')));
     window->resize(1920, 1080);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    if (!QTest::qWaitForWindowExposed(window.get(), patienceMs))
         qFatal("the image screen was not exposed");
     return window.get();
 }
@@ -267,7 +268,7 @@ void TestImageScreen::restoreFromMinimisedChangesNothing()
     screen->showMinimized();
     screen->hide();
     screen->showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(screen));
+    QVERIFY(QTest::qWaitForWindowExposed(screen, patienceMs));
     QVERIFY(child<QPushButton>(screen, "pushButton_7")->isChecked());
     QVERIFY(child<QRadioButton>(screen, "radioButton_3")->isChecked());
     QCOMPARE(image::sharedState().spectrumZoom, 4);
@@ -560,7 +561,7 @@ void TestImageScreen::openFileThenLoadDefaults()
     QVERIFY(next->isVisible());
     QVERIFY(!screen->isVisible());
     QCOMPARE(next->screenMode(), 2);
-    QVERIFY(QTest::qWaitForWindowExposed(next));
+    QVERIFY(QTest::qWaitForWindowExposed(next, patienceMs));
     QCOMPARE(double(image::sharedState().sourceGrid.at(10, 100).re), 255.0);
     QCOMPARE(double(image::sharedState().sourceGrid.at(250, 100).re), 0.0);
 

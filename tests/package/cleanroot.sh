@@ -42,17 +42,21 @@ mounted_under() {
     findmnt -rn -o TARGET | awk -v r="$root" 'index($0, r "/") == 1' | sort -r
 }
 
+# Unmounts what is mounted under the root, deepest first; succeeds when
+# nothing is left.
+unmount_all() {
+    local m
+    for m in $(mounted_under); do
+        umount "$m" 2>/dev/null
+    done
+    [ -z "$(mounted_under)" ]
+}
+
 finish() {
     end_edition
     end_session
     local m
-    for _ in 1 2 3 4 5; do
-        for m in $(mounted_under); do
-            umount "$m" 2>/dev/null
-        done
-        [ -z "$(mounted_under)" ] && break
-        sleep 1
-    done
+    wait_bound=10 wait_until "the mounts under $root to come off" unmount_all
     for m in $(mounted_under); do
         umount -l "$m" 2>/dev/null
     done

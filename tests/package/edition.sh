@@ -30,6 +30,18 @@ read_ok() {
     grep -E "openat\(AT_FDCWD, \"$1\"" "$trace" | grep -qvE ' = -1 '
 }
 
+# Whether the screen (or the picture file $2), cut by the ImageMagick
+# options $1, has more than one colour; sets spread.
+not_one_colour() {
+    # shellcheck disable=SC2086 # the options are words
+    if [ -n "${2:-}" ]; then
+        spread=$(convert "$2" $1 -format '%[fx:standard_deviation]' info: 2>/dev/null)
+    else
+        spread=$(import -window root png:- 2>/dev/null | convert - $1 -format '%[fx:standard_deviation]' info: 2>/dev/null)
+    fi
+    awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }'
+}
+
 check_edition() {
     local name=$1 program_dir=$2 shots=$3
     shift 3
@@ -43,11 +55,14 @@ check_edition() {
         start_program strace -f -qq -e trace=openat,chdir -o "$trace" "$@"
 
     start=$(wait_new_window) || fail "$name: no window titled Vellora appeared"
-    size=$(window_size "$start")
-    local w=${size%x*} h=${size#*x}
-    if [ "$w" -lt 1824 ] || [ "$h" -lt 1026 ]; then
-        fail "$name: the start screen is ${size}, not full-screen"
-    fi
+    covers_screen() {
+        local size w h
+        size=$(window_size "$1")
+        w=${size%x*} h=${size#*x}
+        [ "${w:-0}" -ge 1824 ] && [ "${h:-0}" -ge 1026 ]
+    }
+    wait_until "the start screen to cover the screen" covers_screen "$start" ||
+        fail "$name: the start screen is $(window_size "$start"), not full-screen"
 
     pid=$(xdotool getwindowpid "$start") || fail "$name: the window names no process"
     edition_pid=$pid
@@ -55,37 +70,41 @@ check_edition() {
     [ "$cwd" = "$(readlink -f "$program_dir")" ] ||
         fail "$name: works in $cwd, not in its own folder $program_dir"
 
-    xdotool windowactivate --sync "$start" >/dev/null 2>&1
-    sleep 0.5
-    import -window root "$shots/${name}_start.png"
+    activate "$start" || fail "$name: the start screen did not become active"
     for picture in ./bin/tarn.png ./bin/lyn.png; do
         read_ok "${picture//./\\.}" || fail "$name: the start screen did not read $picture"
     done
+    # the logos are read before the first paint; the shot waits for a
+    # window that is not of one colour
+    wait_until "the start screen to be painted" not_one_colour "" ||
+        fail "$name: the start screen was never painted"
+    import -window root "$shots/${name}_start.png"
 
     xdotool key --delay 80 Tab Tab space       # "Image filtering"
     image=$(wait_new_window "$start")
-    # a message box would be one more visible window of the program
-    sleep 2
+    # Either the picture on the input surface (the middle of it, left) or a
+    # message box, which would be one more visible window of the program:
+    # the box comes before the picture is shown, if at all.
+    picture_or_box() {
+        windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)
+        [ "$(printf '%s\n' "$windows" | grep -c .)" -gt 1 ] && return 0
+        not_one_colour "-crop 520x520+60+400 +repage"
+    }
+    wait_until "a picture on the image screen's input surface, or a message box" picture_or_box
     windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)
+    import -window root "$shots/${name}_image.png"
     if [ -z "$image" ] || [ "$(printf '%s\n' "$windows" | grep -c .)" != 1 ]; then
-        import -window root "$shots/${name}_image.png"
         fail "$name: the image screen did not open alone; visible windows:$(
             for id in $windows; do printf ' "%s"' "$(xdotool getwindowname "$id")"; done)"
     fi
     read_ok '\./images/tarn_blur\.bmp' || fail "$name: the image screen did not read ./images/tarn_blur.bmp"
-    import -window root "$shots/${name}_image.png"
-    # the middle of the input surface, left; one colour there means no picture
-    spread=$(convert "$shots/${name}_image.png" -crop 520x520+60+400 +repage \
-        -format '%[fx:standard_deviation]' info: 2>/dev/null)
-    awk -v s="${spread:-0}" 'BEGIN { exit !(s > 0.02) }' ||
-        fail "$name: the input surface is one colour (spread ${spread:-?}): no picture shown"
+    not_one_colour "-crop 520x520+60+400 +repage" "$shots/${name}_image.png" ||
+        fail "$name: the input surface is one colour (spread $spread): no picture shown"
 
-    xdotool windowactivate --sync "$image" >/dev/null 2>&1
-    sleep 0.3
+    activate "$image" || fail "$name: the image screen did not become active"
     xdotool key --delay 80 space               # focus starts on "Back"
     menu=$(wait_new_window "$image") || fail "$name: Back did not show the start screen"
-    xdotool windowactivate --sync "$menu" >/dev/null 2>&1
-    sleep 0.3
+    activate "$menu" || fail "$name: the new start screen did not become active"
     xdotool key --delay 80 Tab Tab Tab Tab space   # "Exit"
     wait_program_end
     [ "$exit_code" = 0 ] || fail "$name: exit code $exit_code"

@@ -1,4 +1,5 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "pulse/mainwindow.h"
@@ -303,7 +304,7 @@ void TestPulseForm::plotsStackInTheRightColumn()
 {
     window->resize(1920, 1080);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
     QRect previous;
     for (const char *name : { "Plot_1", "Plot_2", "Plot_3" }) {
         auto *plot = window->findChild<QwtPlot *>(name);
@@ -325,7 +326,7 @@ void TestPulseForm::recomputeButtonIsOutOfReach()
 {
     window->resize(1920, 1080);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
     QApplication::setActiveWindow(window.get());
 
     auto *trigger = window->findChild<QPushButton *>("pushButton");

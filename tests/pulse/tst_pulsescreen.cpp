@@ -1,6 +1,8 @@
 #include "../support/messageguard.h"
+#include "../support/patience.h"
 #include "../support/screentools.h"
 #include "app/edition.h"
+#include "platform/tickcount.h"
 #include "pulse/mainwindow.h"
 #include "pulse/pulse_model.h"
 
@@ -83,6 +85,13 @@ void switchFilterOn(QObject *screen, Filter filter)
     userClick(child<QGroupBox>(screen, "groupBox_3"));
     if (filter == SuperGaussianFilter)
         userClick(child<QRadioButton>(screen, "radioButton_2"));
+}
+
+// Returns once the millisecond count has moved on.
+void nextMillisecond()
+{
+    const std::uint32_t now = platform::tickCount();
+    QTRY_VERIFY_WITH_TIMEOUT(platform::tickCount() != now, patienceMs);
 }
 
 void switchNoiseOn(QObject *screen)
@@ -302,7 +311,7 @@ void TestPulseScreen::init()
     QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
     window->resize(1920, 1080);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
 }
 
 void TestPulseScreen::cleanup()
@@ -431,7 +440,7 @@ void TestPulseScreen::noisePattern()
     userClick(child<QRadioButton>(window.get(), "radioButton_22"));
     const QVector<double> before = broadbandDraws(window.get());
 
-    QTest::qWait(5); // the seed is a millisecond count: make the next one differ
+    nextMillisecond(); // the seed is a millisecond count: make the next one differ
     QWidget *w = child<QWidget>(window.get(), qPrintable(control));
     if (auto *combo = qobject_cast<QComboBox *>(w))
         combo->setCurrentIndex(value);
@@ -733,7 +742,7 @@ void TestPulseScreen::loadDefaults()
     typeInto(child<QLineEdit>(w, "lineEdit_3"), "7", false);
     const QVector<double> oldDraws = broadbandDraws(w);
 
-    QTest::qWait(5); // a new millisecond count for the new screen's seed
+    nextMillisecond(); // a new millisecond count for the new screen's seed
     userClick(child<QPushButton>(w, "pushButton_3"));
     auto *next = window->findChild<MainWindow *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(next);

@@ -156,6 +156,7 @@ private slots:
     void sameBitsOnAnyThreads_data();
     void sameBitsOnAnyThreads();
     void concurrentCalls();
+    void stopJoinsWorkers();
     void cleanup();
 };
 
@@ -488,6 +489,41 @@ void TestFft2d::concurrentCalls()
         QCOMPARE(results[k], 1);
         QVERIFY(grids[k].sameBits(expected[k]));
     }
+}
+
+namespace {
+
+// The threads of this process, from the kernel's list of its tasks.
+int processThreads()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+// Stopping leaves the calling thread alone, and the next transform hires
+// workers again and gives the same bits.
+void TestFft2d::stopJoinsWorkers()
+{
+    if (std::thread::hardware_concurrency() < 2)
+        QSKIP("one core: the transform never starts workers");
+    const int m = 8, n = 1 << m;
+    stopFft2dThreads(); // the workers that earlier tests hired
+    const int alone = processThreads();
+    const Grid input = randomGrid(n, n, 97u);
+    Grid first(input), second(input);
+    QCOMPARE(fft2d(first.get(), n, n, 1, m), 1);
+    QVERIFY(processThreads() > alone);
+
+    stopFft2dThreads();
+    QCOMPARE(processThreads(), alone);
+    stopFft2dThreads(); // nothing left to stop
+
+    QCOMPARE(fft2d(second.get(), n, n, 1, m), 1);
+    QVERIFY(processThreads() > alone);
+    QVERIFY(second.sameBits(first));
+    stopFft2dThreads();
+    QCOMPARE(processThreads(), alone);
 }
 
 void TestFft2d::cleanup()
