@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWindow>
 #include <QString>
 
 /// The program title shown by every window, in both editions.
@@ -12,14 +13,20 @@ inline QString programTitle()
     return QCoreApplication::translate("Vellora", "Vellora");
 }
 
-/// Shows a window full-screen. It is given the screen's size first, so that
-/// its show event already sees the final layout (the start screen scales its
-/// logos to their labels there); the window system's answer to the
-/// full-screen request comes only later.
-inline void showFullScreenNow(QWidget *window)
+/// Shows a window full-screen on `screen` (the primary screen when none is
+/// given). It is given the screen's geometry first, so that its show event
+/// already sees the final layout (the start screen scales its logos to their
+/// labels there) and the window system maps it on that screen; the window
+/// system's answer to the full-screen request comes only later.
+inline void showFullScreenNow(QWidget *window, QScreen *screen = nullptr)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        if (window->windowHandle())
+            window->windowHandle()->setScreen(screen);
         window->setGeometry(screen->geometry());
+    }
     window->showFullScreen();
 }
 
@@ -34,9 +41,12 @@ void releaseHiddenWindow(QWidget *window);
 
 template <class Screen, class... Args> Screen *openScreen(QMainWindow *current, Args... args)
 {
+    // the new screen opens where the lecturer has put the current one (on a
+    // projector beside the laptop, say)
+    QScreen *screen = current->screen();
     auto *next = new Screen(current, args...);
     next->setWindowTitle(programTitle());
-    showFullScreenNow(next);
+    showFullScreenNow(next, screen);
     current->hide();
     releaseHiddenWindow(current);
     return next;
