@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +41,8 @@ private slots:
     void surfacesAndLegends();
     void palettes();
     void hiddenControlsAreOutOfReach();
+    void legendMarks_data();
+    void legendMarks();
 
 private:
     std::unique_ptr<MessageGuard> guard;
@@ -436,4 +439,45 @@ void TestImageForm::hiddenControlsAreOutOfReach()
 }
 
 QTEST_MAIN(TestImageForm)
+void TestImageForm::legendMarks_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("1366 x 768") << QSize(1366, 768);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("2560 x 1440") << QSize(2560, 1440);
+}
+
+// The marks stand where their levels are drawn: "0" starts at the legend
+// bar's left end, "128" is centred under its middle, "256" ends at its right
+// end, and each mark is whole.
+void TestImageForm::legendMarks()
+{
+    QFETCH(QSize, size);
+    window->resize(size);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+
+    const auto span = [this](const QWidget *w, const QRect &r) {
+        const QPoint origin = w->mapTo(window.get(), QPoint(0, 0));
+        return r.translated(origin);
+    };
+    auto *legend = child<QStackedWidget>(window.get(), "stackedWidget_2");
+    const QRect bar = span(legend, legend->rect());
+    const auto mark = [&](const char *name) {
+        auto *label = child<QLabel>(window.get(), name);
+        const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+            label->fontMetrics().size(0, label->text()), label->contentsRect());
+        [&] { QVERIFY2(label->contentsRect().contains(text), name); }();
+        return span(label, text);
+    };
+    const QRect zero = mark("label_20"), middle = mark("label_19"), full = mark("label_18");
+    QVERIFY2(qAbs(zero.left() - bar.left()) <= 1,
+        qPrintable(QStringLiteral("%1 vs %2").arg(zero.left()).arg(bar.left())));
+    QVERIFY2(qAbs(middle.center().x() - bar.center().x()) <= 1,
+        qPrintable(QStringLiteral("%1 vs %2").arg(middle.center().x()).arg(bar.center().x())));
+    QVERIFY2(qAbs(full.right() - bar.right()) <= 1,
+        qPrintable(QStringLiteral("%1 vs %2").arg(full.right()).arg(bar.right())));
+}
+
 #include "tst_imageform.moc"
