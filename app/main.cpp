@@ -1,5 +1,6 @@
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     for (const QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat })
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral(":/no-settings"));
 
+    scaleWithDesktop();
     QApplication app(argc, argv);
 
     // The screens read their pictures from bin/ and images/ beside the

@@ -1,5 +1,6 @@
 #include "app/mainwindow_start.h"
 
+#include "app/accessibility.h"
 #include "app/navigation.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
@@ -47,6 +48,10 @@ MainWindow_start::MainWindow_start(QWidget *parent)
     , ui(new Ui::MainWindow_start)
 {
     ui->setupUi(this);
+    // the logos by their faculties, the portraits by their names
+    exposeToScreenReaders(this,
+        { { ui->label_3, ui->label_6 }, { ui->label, ui->label_4 }, { ui->label_9, ui->label_11 },
+            { ui->label_10, ui->label_12 } });
 }
 
 MainWindow_start::~MainWindow_start()

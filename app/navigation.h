@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <QWindow>
 #include <QString>
+#include <QWindow>
 
 /// The program title shown by every window, in both editions.
 inline QString programTitle()
@@ -23,6 +23,15 @@ inline void showFullScreenNow(QWidget *window, QScreen *screen = nullptr)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
+        // A form's minimum size may be more than a small or much scaled
+        // screen has (1366 x 768 at 150 % is 911 x 512 logical pixels): the
+        // window still covers only its screen, whichever it is moved to, and
+        // squeezes its contents.
+        QSize fits = window->minimumSize();
+        for (const QScreen *any : QGuiApplication::screens())
+            fits = fits.boundedTo(any->geometry().size());
+        if (fits != window->minimumSize())
+            window->setMinimumSize(fits);
         if (window->windowHandle())
             window->windowHandle()->setScreen(screen);
         window->setGeometry(screen->geometry());

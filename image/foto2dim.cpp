@@ -1,5 +1,6 @@
 #include "image/foto2dim.h"
 
+#include "app/accessibility.h"
 #include "app/edition.h"
 #include "app/navigation.h"
 #include "image/image_model.h"
@@ -60,6 +61,15 @@ foto2dim::foto2dim(QWidget *parent, int mode)
 {
     ui->setupUi(this);
     ui->label_5->setText(modeTitle());
+    // What a screen reader calls the controls that have no words of their
+    // own. The Russian intensity label is cut short for room, and the caption
+    // over the input changes with the noise, so these two are named here.
+    exposeToScreenReaders(this,
+        { { ui->horizontalSlider, isRussianEdition ? tr("Интенсивность") : tr("Intensity") },
+            { ui->horizontalSlider_2, ui->label_11 }, { ui->horizontalSlider_3, ui->label_12 },
+            { ui->horizontalSlider_4, ui->label_6 },
+            { ui->label, isRussianEdition ? tr("Входной сигнал") : tr("Input signal") },
+            { ui->label_2, ui->label_8 }, { ui->label_3, ui->label_9 } });
 }
 
 foto2dim::~foto2dim()

@@ -1,5 +1,7 @@
 #include "pulse/mainwindow.h"
 
+#include "app/accessibility.h"
+#include "app/edition.h"
 #include "app/navigation.h"
 #include "platform/random.h"
 #include "platform/tickcount.h"
@@ -75,6 +77,18 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    // what a screen reader calls the controls that have no words of their own
+    exposeToScreenReaders(this,
+        { { ui->comboBox_2, ui->label_8 }, { ui->lineEdit, ui->label_4 },
+            { ui->horizontalSlider_3, ui->label_4 }, { ui->horizontalSlider_7, ui->label_20 },
+            { ui->horizontalSlider_6, ui->label_17 }, { ui->horizontalSlider_8, ui->radioButton_3 },
+            { ui->horizontalSlider, ui->radioButton_22 }, { ui->lineEdit_2, ui->label },
+            { ui->horizontalSlider_4, ui->label }, { ui->lineEdit_3, ui->label_6 },
+            { ui->horizontalSlider_5, ui->label_6 },
+            { ui->lineEdit_4, isRussianEdition ? tr("Порядок n") : tr("Order n") },
+            { ui->horizontalSlider_2, isRussianEdition ? tr("Порядок n") : tr("Order n") },
+            { ui->spinBox, ui->label_14 }, { ui->Plot_1, ui->label_2 }, { ui->Plot_2, ui->label_24 },
+            { ui->Plot_3, ui->label_25 } });
     inputChanged = 1;
     decorationPending = 1;
     reseedPending = 1;

@@ -2,6 +2,7 @@
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
+#include "app/startup.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
 
@@ -34,12 +35,18 @@
 #include <memory>
 
 // Every screen of the edition this test is linked with, shown full-screen on
-// the real X server that screensizes.sh started (800 x 600, 1920 x 1080, or
-// 1920 x 1080 logical pixels at a device-pixel ratio of 2). On each screen:
-// no text of a label, button or group box title is cut off, no two controls
-// overlap or stick out of what holds them, and the pictures and curves are
-// drawn at the device's resolution. A screenshot of each screen goes to
-// screenshots/<pixels>[@<ratio>]/<edition>_<screen>.png in the build folder.
+// the real X server that screensizes.sh started, in the case it names in
+// VELLORA_SCREEN_CASE (the screen's pixels, the desktop's text scaling, Qt's
+// scale factor), with the program's own start-up: the device-pixel ratio
+// must be the one the case gives, VELLORA_SCREEN_RATIO. On each screen: the
+// window covers the screen and no more, no text of a label, button or group
+// box title is cut off, no two controls overlap or stick out of what holds
+// them, and the pictures and curves are drawn at the device's resolution. A
+// screenshot of each screen goes to screenshots/<case>/<edition>_<screen>.png
+// in the build folder, and beside it the form's layout in logical pixels
+// (<edition>_<screen>.layout). A scaled case must lay the form out as the
+// same logical screen at 96 dpi did, whose folder screensizes.sh names in
+// VELLORA_SCREEN_REFERENCE.
 class TestScreenSizes : public QObject
 {
     Q_OBJECT
@@ -549,34 +556,88 @@ void checkPictures(QWidget *window, const QImage &shot, const QStringList &squar
     }
 }
 
-// Texts that the forms' own fixed values cut off on the smallest screen the
-// program is made for, 800 x 600, its windows' minimum size; every other text
-// must be whole there too. A text of this list that is no longer cut off
-// fails the test (an unexpected pass), so that the list stays true.
+// Texts that the forms' own fixed values cut off on logical screens smaller
+// than the forms were made for (1024 x 768): at 800 x 600, the windows'
+// minimum size, and at the logical screens that a desktop's scaling leaves
+// of a small screen. Below 800 x 600 the window still covers only the
+// screen, and the layout squeezes the whole form: there an entry without a
+// widget takes every problem of its screen. Every other text must be whole
+// there too. An entry whose text is no longer cut off fails the test (an
+// unexpected pass), so that the list stays true.
 struct ForcedCut
 {
+    QSize logical; // the screen's size in logical pixels
     const char *edition; // "en", "ru", or nullptr for both
     const char *screen;
-    const char *widget;
+    const char *widget; // nullptr: the whole screen
     const char *why;
 };
 
-const char titleRow[] = "the title row gets the 30 px minimum height of its buttons, since the stretch "
-                        "factors of the window's rows give it less; the title's letters need 31 to 32 px";
 const char pulseColumn[] = "the four group boxes of the control column need about 600 px for their fonts, "
-                           "the window leaves 511; the boxes share them by their stretch factors and the "
+                           "the window leaves 510; the boxes share them by their stretch factors and the "
                            "signal parameters box gets 76 px of the 102 px it needs";
+const char pulseColumnScaled[] = "the four group boxes of the control column need about 600 px for "
+                                 "their fonts, a window 614 px high leaves them 524; the signal "
+                                 "parameters box gets 78 px of the 102 px it needs";
 const char imageRow[] = "the four group boxes of the control row need about 800 px for the Russian texts "
                         "(\"Открыть файл ...\", \"Широкополосный\", \"Наложить фильтр\"), the window has 782";
 
+const char startSqueezed[] = "below the windows' minimum of 800 x 600: the five buttons of the start menu "
+                             "need more than the 195 px that the page under the logos gets, and are pushed "
+                             "into each other";
+const char pulseSqueezed[] = "below the windows' minimum of 800 x 600: the four group boxes of the control "
+                             "column need about 600 px, a window 512 px high leaves them about 420";
+const char imageRowSqueezed[] = "the filter box, two ninths of the control row by the row's stretch factors, "
+                                "gets 175 px of the 182 px that \"Наложить фильтр\" needs";
+
+const QSize svga(800, 600);
+const QSize laptopAt125(1093, 614); // 1366 x 768 at a desktop scale of 125 %
+const QSize laptopAt150(911, 512); // 1366 x 768 at 150 %
+
+// Where each widget of the form lies in logical pixels, and how high its
+// font's lines are: one line a widget.
+QStringList layoutOf(QWidget *window)
+{
+    QStringList lines;
+    for (const QWidget *w : shownWidgets(window)) {
+        const QRect r = inWindow(w, window);
+        lines << QStringLiteral("%1 at %2, %3: %4, font %5 px high")
+                     .arg(nameOf(w))
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(sizeText(r.size()))
+                     .arg(w->fontMetrics().height());
+    }
+    return lines;
+}
+
+void compareLayouts(const QStringList &layout, const QString &referenceFile, QStringList &problems)
+{
+    QFile file(referenceFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        problems << QStringLiteral("no layout of the same logical screen unscaled in %1").arg(referenceFile);
+        return;
+    }
+    const QStringList reference = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < qMax(layout.size(), reference.size()); ++i) {
+        const QString here = layout.value(i, QStringLiteral("nothing"));
+        const QString there = reference.value(i, QStringLiteral("nothing"));
+        if (here != there)
+            problems << QStringLiteral("laid out unlike the same logical screen unscaled: %1, there %2")
+                            .arg(here, there);
+    }
+}
+
 const ForcedCut forcedCuts[] = {
-    { nullptr, "pulse", "label_3", titleRow },
-    { nullptr, "pulse", "label_8", pulseColumn },
-    { nullptr, "pulse", "label_4", pulseColumn },
-    { nullptr, "beam", "label_5", titleRow },
-    { nullptr, "image", "label_5", titleRow },
-    { "ru", "image", "pushButton_5", imageRow },
-    { "ru", "image", "checkBox_6", imageRow },
+    { svga, nullptr, "pulse", "label_8", pulseColumn },
+    { svga, nullptr, "pulse", "label_4", pulseColumn },
+    { svga, "ru", "image", "pushButton_5", imageRow },
+    { svga, "ru", "image", "checkBox_6", imageRow },
+    { laptopAt125, nullptr, "pulse", "label_8", pulseColumnScaled },
+    { laptopAt125, nullptr, "pulse", "label_4", pulseColumnScaled },
+    { laptopAt150, "en", "start", nullptr, startSqueezed },
+    { laptopAt150, nullptr, "pulse", nullptr, pulseSqueezed },
+    { laptopAt150, "ru", "image", "checkBox_6", imageRowSqueezed },
 };
 
 } // namespace
@@ -587,14 +648,17 @@ void TestScreenSizes::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral("bin/tarn.png"))
             && QFile::exists(QStringLiteral("images/tarn_blur.bmp")),
         "run from the build folder, which holds bin/ and images/");
+    const QString caseName = qEnvironmentVariable("VELLORA_SCREEN_CASE");
+    bool known = false;
+    const qreal expected = qEnvironmentVariable("VELLORA_SCREEN_RATIO").toDouble(&known);
+    QVERIFY2(!caseName.isEmpty() && known, "run by screensizes.sh, which names the case and its ratio");
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen->devicePixelRatio();
-    const QSize pixels = (QSizeF(screen->geometry().size()) * ratio).toSize();
-    shotFolder = QStringLiteral("screenshots/%1x%2").arg(pixels.width()).arg(pixels.height());
-    if (ratio != 1)
-        shotFolder += QStringLiteral("@%1").arg(ratio);
-    QVERIFY(QDir().mkpath(shotFolder));
     qInfo("screen %s logical at ratio %g", qPrintable(sizeText(screen->geometry().size())), ratio);
+    // the desktop's scale reaches the whole form, unrounded
+    QCOMPARE(ratio, expected);
+    shotFolder = QStringLiteral("screenshots/") + caseName;
+    QVERIFY(QDir().mkpath(shotFolder));
 }
 
 void TestScreenSizes::cleanup()
@@ -616,8 +680,13 @@ void TestScreenSizes::open(const QString &screen)
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
 
     // the window manager's answer to the full-screen request comes later;
-    // the window must then cover the screen, and keep doing so
+    // the window must then cover the screen, and keep doing so, which a
+    // window whose minimum is larger than the screen never does
     const QRect whole = window->screen()->geometry();
+    const QSize least = window->minimumSize();
+    QVERIFY2(least.boundedTo(whole.size()) == least,
+        qPrintable(QStringLiteral("the window's minimum size %1 is larger than the screen, %2")
+                       .arg(sizeText(least), sizeText(whole.size()))));
     QTRY_VERIFY_WITH_TIMEOUT(window->isFullScreen(), patienceMs);
     QTRY_COMPARE_WITH_TIMEOUT(window->geometry(), whole, patienceMs);
     QTest::qWait(300);
@@ -666,28 +735,46 @@ void TestScreenSizes::screen()
     const QString file = QStringLiteral("%1/%2_%3.png").arg(shotFolder, edition, screen);
     QVERIFY2(grabbed.save(file), qPrintable(file));
     const QImage shot = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shot.size(), (QSizeF(window->size()) * window->devicePixelRatioF()).toSize());
+    // the window is the screen's size in logical pixels (rounded, at a ratio
+    // such as 1.5) and, as the X server has it, in device pixels
+    QCOMPARE(window->size(), (QSizeF(shot.size()) / window->devicePixelRatioF()).toSize());
+    QCOMPARE(window->screen()->grabWindow(window->winId()).size(), shot.size());
+
+    const QString layoutName = QStringLiteral("%1_%2.layout").arg(edition, screen);
+    const QStringList layout = layoutOf(window.get());
+    QFile layoutFile(shotFolder + QLatin1Char('/') + layoutName);
+    QVERIFY2(layoutFile.open(QIODevice::WriteOnly | QIODevice::Text), qPrintable(layoutFile.fileName()));
+    layoutFile.write(layout.join(QLatin1Char('\n')).toUtf8());
+    layoutFile.close();
 
     QStringList problems;
     checkTexts(window.get(), problems);
     checkControls(window.get(), problems);
     checkPictures(window.get(), shot, squares, boxes, plots, problems);
-    if (shotFolder.endsWith(QLatin1String("/800x600")))
-        for (const ForcedCut &cut : forcedCuts) {
-            if ((cut.edition && edition != QLatin1String(cut.edition)) || screen != QLatin1String(cut.screen))
-                continue;
-            const QString prefix = QStringLiteral("text cut off: %1 (").arg(QLatin1String(cut.widget));
-            QStringList found;
-            for (const QString &problem : qAsConst(problems))
-                if (problem.startsWith(prefix))
-                    found << problem;
-            for (const QString &problem : qAsConst(found)) {
-                qInfo("expected at 800 x 600: %s", qPrintable(problem));
-                problems.removeOne(problem);
-            }
-            QEXPECT_FAIL("", cut.why, Continue);
-            QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    const QSize logical = window->screen()->geometry().size();
+    for (const ForcedCut &cut : forcedCuts) {
+        if (cut.logical != logical || (cut.edition && edition != QLatin1String(cut.edition))
+            || screen != QLatin1String(cut.screen))
+            continue;
+        const QString prefix
+            = cut.widget ? QStringLiteral("text cut off: %1 (").arg(QLatin1String(cut.widget)) : QString();
+        QStringList found;
+        for (const QString &problem : qAsConst(problems))
+            if (problem.startsWith(prefix))
+                found << problem;
+        for (const QString &problem : qAsConst(found)) {
+            qInfo("expected at %s: %s", qPrintable(sizeText(logical)), qPrintable(problem));
+            problems.removeOne(problem);
         }
+        QEXPECT_FAIL("", cut.why, Continue);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    // a scaled screen lays the form out as the same logical screen unscaled
+    // does, which screensizes.sh ran first; nothing of this is expected
+    const QString reference = qEnvironmentVariable("VELLORA_SCREEN_REFERENCE");
+    if (!reference.isEmpty())
+        compareLayouts(layout, reference + QLatin1Char('/') + layoutName, problems);
 
     for (const QString &problem : qAsConst(problems))
         qWarning("%s", qPrintable(problem));
@@ -695,5 +782,13 @@ void TestScreenSizes::screen()
         problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, see %2").arg(problems.size()).arg(file)));
 }
 
-QTEST_MAIN(TestScreenSizes)
+// Not QTEST_MAIN: that fixes the fonts at 96 dpi, whatever the desktop says,
+// and makes its application object before any set-up of the program's.
+int main(int argc, char *argv[])
+{
+    scaleWithDesktop();
+    QApplication app(argc, argv);
+    TestScreenSizes test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screensizes.moc"

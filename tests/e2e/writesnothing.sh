@@ -233,6 +233,13 @@ prog_pid=""
 #  - QStandardPaths making sure the runtime folder exists (mkdir of it,
 #    failing with EEXIST).
 offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtime="$runtime" '
+    # a mkdir of the runtime folder that another thread interrupted: its
+    # result comes on the resumed line of the same thread, read there
+    $2 == "<..." && $3 == "mkdir" && ($1 in pendingMkdir) {
+        if ($0 !~ / = -1 EEXIST /) print pendingMkdir[$1]
+        delete pendingMkdir[$1]
+        next
+    }
     $2 !~ /\(/ { next }                    # results of resumed calls, signals, exits
     {
         call = $2
@@ -253,6 +260,10 @@ offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtim
     }
     call ~ /^(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|truncate|ftruncate|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr)$/ {
         if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && / = -1 EEXIST /) next
+        if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && /<unfinished \.\.\.>$/) {
+            pendingMkdir[$1] = $0
+            next
+        }
         print
         next
     }
@@ -267,6 +278,7 @@ offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtim
         next
     }
     call ~ /^(bind|listen|accept|accept4)$/ { print; next }
+    END { for (pid in pendingMkdir) print pendingMkdir[pid] }
 ' "$trace")
 problems=""
 if [ -n "$offending" ]; then

@@ -10,12 +10,18 @@
 
 session_dir=$(mktemp -d)
 xvfb_pid=""
+xorg_pid=""
 wm_pid=""
+# fluxbox can hang in its own SIGTERM handler (seen: blocked on a lock,
+# SIGTERM masked, for good), so it is ended with SIGKILL
+wm_signal=TERM
 app_pid=""
 patience=${VELLORA_E2E_PATIENCE:-60}
 
 end_session() {
-    for pid in $app_pid $wm_pid $xvfb_pid; do
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill -"$wm_signal" "$wm_pid" 2>/dev/null
+    for pid in $xvfb_pid $xorg_pid; do
         kill "$pid" 2>/dev/null
     done
     wait 2>/dev/null
@@ -54,13 +60,161 @@ start_x() {
     xvfb_pid=$!
     wait_until "Xvfb to name its display" test -s "$session_dir/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n 1 "$session_dir/display")"
-    openbox >/dev/null 2>&1 &
+    start_window_manager openbox
+}
+
+# Starts a real X server with several monitors instead: Xorg with the dummy
+# video driver, whose RandR outputs DUMMY0, DUMMY1, ... are set up with
+# set_monitors. Xvfb has a single screen whatever its size. Needs root.
+# Its configuration and log stay in the session folder, and -configdir
+# points at an empty folder there: the machine's own X configuration
+# (/etc/X11) is not read, no graphics card or input device is touched, and
+# -displayfd takes a display number that no running server has.
+start_xorg() {
+    mkdir -p "$session_dir/xorg.conf.d"
+    # input devices are neither looked for nor added: the test's key
+    # presses come through XTEST
+    cat >"$session_dir/xorg.conf" <<'END'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoEnableDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 262144
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 5760 2160
+    EndSubSection
+EndSection
+END
+    rm -f "$session_dir/display"
+    Xorg -displayfd 3 -config "$session_dir/xorg.conf" -configdir "$session_dir/xorg.conf.d" \
+        -logfile "$session_dir/xorg.log" -noreset -nolisten tcp -novtswitch -sharevts \
+        3>"$session_dir/display" >/dev/null 2>&1 &
+    xorg_pid=$!
+    wait_until "Xorg to name its display" test -s "$session_dir/display" ||
+        { tail -n 20 "$session_dir/xorg.log" >&2; fail "Xorg did not start (its log's end above)"; }
+    export DISPLAY=":$(head -n 1 "$session_dir/display")"
+}
+
+# set_monitors WxH WxH ...: the first size on DUMMY0, the primary monitor
+# at 0,0, each next one on the next output, to the right of the previous
+# one, and every other output off. Waits until the server reports that
+# layout.
+set_monitors() {
+    local args=() x=0 n=0 size mode
+    for size in "$@"; do
+        mode="vellora_$size"
+        # a mode of our own per size, on every output that gets it (the
+        # dummy driver offers its built-in ones only on DUMMY0)
+        if ! xrandr | grep -q "^ *$mode "; then
+            local w=${size%x*} h=${size#*x}
+            # blanking as in CVT's reduced-blanking timings, 60 Hz
+            xrandr --newmode "$mode" $(((w + 160) * (h + 30) * 60 / 1000))e-3 \
+                "$w" $((w + 48)) $((w + 80)) $((w + 160)) "$h" $((h + 3)) $((h + 8)) $((h + 30)) ||
+                fail "xrandr cannot make the mode $size"
+        fi
+        xrandr --addmode "DUMMY$n" "$mode" 2>/dev/null
+        args+=(--output "DUMMY$n" --mode "$mode" --pos "${x}x0")
+        [ "$n" = 0 ] && args+=(--primary)
+        x=$((x + ${size%x*}))
+        n=$((n + 1))
+    done
+    local out
+    for out in $(xrandr | awk '/^DUMMY[0-9]+ connected/ {print $1}'); do
+        [ "${out#DUMMY}" -ge "$n" ] && args+=(--output "$out" --off)
+    done
+    xrandr "${args[@]}" || fail "xrandr cannot set the monitors $*"
+    wait_until "the monitors $* to be set" monitors_are "$@" ||
+        { xrandr --listmonitors >&2; fail "the monitors are not $*"; }
+}
+
+# Prints the monitors as X,Y,W,H, one a line, the primary first.
+monitors() {
+    xrandr --listmonitors | awk 'NR > 1 {
+        split($3, g, /[\/x+]/); print g[5] "," g[6] "," g[1] "," g[3] }'
+}
+
+monitors_are() {
+    local expected="" x=0 size
+    for size in "$@"; do
+        expected+="$x,0,${size%x*},${size#*x}"$'\n'
+        x=$((x + ${size%x*}))
+    done
+    [ "$(monitors)" = "${expected%$'\n'}" ]
+}
+
+# start_window_manager [openbox|fluxbox]: starts it and waits until it
+# manages the display. Fluxbox writes its settings into ~/.fluxbox on its
+# first start: its home is a folder of the session. Its style's wallpaper is
+# switched off: setting it starts fbsetbg, which fails here and maps a
+# message window at some moment, which would take the focus from the program.
+start_window_manager() {
+    wm_name=${1:-openbox}
+    wm_signal=TERM
+    [ "$wm_name" = fluxbox ] && wm_signal=KILL
+    launch_window_manager
+    wait_until "$wm_name to manage the display" window_manager_up ||
+        { sed 's/^/  window manager: /' "$session_dir/wm.log" >&2; fail "$wm_name did not start"; }
+}
+
+launch_window_manager() {
+    case $wm_name in
+        fluxbox)
+            mkdir -p "$session_dir/home/.fluxbox"
+            echo 'background: none' >"$session_dir/home/.fluxbox/overlay"
+            HOME="$session_dir/home" fluxbox >>"$session_dir/wm.log" 2>&1 & ;;
+        *)
+            "$wm_name" >>"$session_dir/wm.log" 2>&1 & ;;
+    esac
     wm_pid=$!
-    wait_until "openbox to manage the display" window_manager_running || fail "openbox did not start"
+}
+
+# Whether the window manager manages the display; one that has ended
+# without doing so (it found the display not ready) is started again.
+window_manager_up() {
+    window_manager_is "$wm_name" && return 0
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+        echo "$wm_name ended before it managed the display; started again" >>"$session_dir/wm.log"
+        launch_window_manager
+    fi
+    return 1
+}
+
+# Ends the window manager and waits until none manages the display, so that
+# the next one starts on a display of its own.
+stop_window_manager() {
+    [ -n "$wm_pid" ] || return 0
+    kill -"$wm_signal" "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    wait_until "$wm_name to let go of the display" no_window_manager || fail "$wm_name did not end"
 }
 
 window_manager_running() {
     wmctrl -m >/dev/null 2>&1
+}
+
+no_window_manager() { ! window_manager_running; }
+
+# the name that the manager itself gives, "Openbox" or "Fluxbox"
+window_manager_is() {
+    wmctrl -m 2>/dev/null | grep -qix "Name: $1"
 }
 
 start_program() {

@@ -1,0 +1,209 @@
+#!/usr/bin/python3
+"""The pulse screen as a screen reader reads it over AT-SPI.
+
+Run by atspi.sh with the program started on a private accessibility bus.
+Opens the pulse screen from the menu with the menu button's own action,
+checks the role and name of every control a person sees, then switches the
+noise and the filter on with their actions and checks what that enables.
+Argument: the edition, en or ru."""
+
+import re
+import sys
+import time
+
+import pyatspi
+
+edition = sys.argv[1]
+
+
+def tr(english, russian):
+    return russian if edition == "ru" else english
+
+
+PATIENCE = 60  # seconds; a wait ends as soon as its condition holds
+
+# Roles of the things a person reads or works on the screen; containers,
+# labels and the parts of the plots are not among them.
+CONTROL_ROLES = {
+    "push button", "check box", "radio button", "slider", "spin button",
+    "text", "combo box", "image", "chart",
+}
+
+# Every control of the pulse screen as (role, name); a combo box is called
+# by its current item and labelled by the label beside it.
+PULSE = [
+    ("push button", tr("Back", "Назад в меню")),
+    ("push button", tr("Load defaults", "Сброс параметров")),
+    ("combo box", tr("Gaussian", "Гаусс")),
+    ("text", tr("Carrier frequency", "Несущая частота")),
+    ("slider", tr("Carrier frequency", "Несущая частота")),
+    ("check box", tr("Add noise", "Наложение шума")),
+    ("radio button", tr("Color", "Цветной")),
+    ("slider", tr("band", "полоса")),
+    ("slider", tr("frequency", "частота")),
+    ("radio button", tr("White", "Белый")),
+    ("slider", tr("White", "Белый")),
+    ("radio button", tr("Broadband", "Широкополосный")),
+    ("slider", tr("Broadband", "Широкополосный")),
+    ("check box", tr("Regular component", "Регулярной компоненты")),
+    ("check box", tr("Noise component", "Шумовой компоненты")),
+    ("check box", tr("Total", "Полный")),
+    ("check box", tr("Filter", "Фильтр")),
+    ("radio button", tr("Window", "Окно")),
+    ("radio button", tr("Supergaussian", "Супергаусс")),
+    ("text", tr("Band", "Ширина")),
+    ("slider", tr("Band", "Ширина")),
+    ("text", tr("Central frequency", "Центральная частота")),
+    ("slider", tr("Central frequency", "Центральная частота")),
+    ("text", tr("Order n", "Порядок n")),
+    ("slider", tr("Order n", "Порядок n")),
+    ("spin button", tr("Scale", "Масштаб")),
+    ("chart", tr("Input signal", "Входной сигнал")),
+    ("chart", tr("Spectrum", "Спектр")),
+    ("chart", tr("Output signal", "Выходной сигнал")),
+]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def spoken(text):
+    """A reader speaks words, not the spaces that pad a label."""
+    return " ".join(text.split())
+
+
+def wait_for(what, probe):
+    deadline = time.monotonic() + PATIENCE
+    while True:
+        found = probe()
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            failures.append("gave up after %d s waiting for %s" % (PATIENCE, what))
+            sys.exit("FAIL:\n" + "\n".join(failures))
+        time.sleep(0.1)
+
+
+def program():
+    desktop = pyatspi.Registry.getDesktop(0)
+    desktop.clearCache()
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name.startswith("vellora"):
+            return app
+    return None
+
+
+def shown_window(title_check=None):
+    app = program()
+    if app is None:
+        return None
+    app.clearCache()
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is None:
+            continue
+        window.clearCache()
+        if window.getState().contains(pyatspi.STATE_SHOWING) and (title_check is None or title_check(window)):
+            return window
+    return None
+
+
+def walk(node, found):
+    """Every object under node that is shown, read afresh."""
+    node.clearCache()
+    if not node.getState().contains(pyatspi.STATE_SHOWING):
+        return found
+    found.append(node)
+    for k in range(node.childCount):
+        child = node.getChildAtIndex(k)
+        if child is not None:
+            walk(child, found)
+    return found
+
+
+def controls(window):
+    return [o for o in walk(window, []) if o.getRoleName() in CONTROL_ROLES]
+
+
+def find(window, role, name):
+    for o in controls(window):
+        if o.getRoleName() == role and spoken(o.name) == name:
+            return o
+    return None
+
+
+def act(node, action):
+    actions = node.queryAction()
+    for k in range(actions.nActions):
+        if actions.getName(k) == action:
+            actions.doAction(k)
+            return
+    sys.exit("FAIL: %s %r has no action %s" % (node.getRoleName(), node.name, action))
+
+
+def is_a_demonstration(window):
+    return find(window, "push button", tr("Load defaults", "Сброс параметров")) is not None
+
+
+# the start screen, and the menu button that opens the pulse screen
+start = wait_for("the start screen", shown_window)
+menu = wait_for("the menu button", lambda: find(start, "push button", tr("Pulse filtering", "Фильтрация импульса")))
+act(menu, "Press")
+pulse = wait_for("the pulse screen", lambda: shown_window(is_a_demonstration))
+
+# every control with its true role and its name, nothing hidden, nothing more
+seen = controls(pulse)
+names = sorted((o.getRoleName(), spoken(o.name)) for o in seen)
+check(names == sorted(PULSE), "controls differ:\n  seen     %s\n  expected %s" % (names, sorted(PULSE)))
+for o in walk(pulse, []):
+    role, name = o.getRoleName(), spoken(o.name)
+    # the fault this guards against: controls as fillers named after their box
+    check(not (role == "filler" and name), "a filler named %r" % name)
+    if edition == "en":
+        check(not re.search("[А-Яа-яЁё]", name), "a Russian name in the English edition: %s %r" % (role, name))
+for o in seen:
+    extents = o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check(extents.width > 0 and extents.height > 0, "%s %r has no size" % (o.getRoleName(), o.name))
+
+combo = find(pulse, "combo box", tr("Gaussian", "Гаусс"))
+if combo is not None:
+    labels = [target.name for relation in combo.getRelationSet()
+              if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+              for target in (relation.getTarget(k) for k in range(relation.getNTargets()))]
+    check(tr("Envelope", "Огибающая") in labels, "the envelope box is labelled by %s" % labels)
+
+# values where they are
+for role, name, value in [("slider", tr("Carrier frequency", "Несущая частота"), 40),
+                          ("spin button", tr("Scale", "Масштаб"), 2),
+                          ("slider", tr("band", "полоса"), 5)]:
+    o = find(pulse, role, name)
+    check(o is not None and o.queryValue().currentValue == value, "%s %r does not say %s" % (role, name, value))
+
+
+def sensitive(role, name):
+    o = find(pulse, role, name)
+    return o is not None and o.getState().contains(pyatspi.STATE_SENSITIVE)
+
+
+# At start the noise and filter controls are there but disabled; the boxes'
+# own actions switch them on, and the controls of the chosen kinds follow.
+check(not sensitive("radio button", tr("Color", "Цветной")), "the noise kinds are enabled at start")
+act(find(pulse, "check box", tr("Add noise", "Наложение шума")), "Toggle")
+wait_for("the noise kinds to be enabled", lambda: sensitive("radio button", tr("Color", "Цветной")))
+check(sensitive("slider", tr("band", "полоса")), "the coloured-noise band slider stays disabled")
+check(not sensitive("slider", tr("White", "Белый")), "the white-noise slider is enabled with coloured noise")
+act(find(pulse, "check box", tr("Filter", "Фильтр")), "Toggle")
+wait_for("the filter band to be enabled", lambda: sensitive("slider", tr("Band", "Ширина")))
+check(sensitive("radio button", tr("Window", "Окно")), "the window filter stays disabled")
+check(not sensitive("slider", tr("Order n", "Порядок n")), "the order is enabled for the window filter")
+noise = find(pulse, "check box", tr("Add noise", "Наложение шума"))
+check(noise is not None and noise.getState().contains(pyatspi.STATE_CHECKED), "the noise box is not checked")
+
+if failures:
+    sys.exit("FAIL:\n" + "\n".join(failures))
+print("pulse screen read over AT-SPI: %d controls, noise and filter switched on" % len(seen))
