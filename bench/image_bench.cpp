@@ -20,6 +20,21 @@
 // spectrum, the filter, the two pictures), the scaling of the three pictures
 // to the surfaces, a generation with broadband noise.
 //
+// A second window in mode 2 (image filtering) times the picture cases, with
+// the shipped picture and with a photo-sized one that the benchmark makes
+// at start (6000 x 4000 progressive JPEG with fine detail, in a temporary
+// folder, as photo editors save them):
+//   picture/noise_step/shipped|photo  intensity slider 10 <-> 11, broadband
+//                             on: a new generation from the picture each step
+//   picture/first_show/photo  a new mode-2 screen on a photo not shown before,
+//                             from its construction until its three surfaces
+//                             are painted
+//   picture/open_file/photo   "Open file ..." on the shipped picture's screen,
+//                             answered with such a photo, until the screen it
+//                             opens has painted its three surfaces
+// The cold cases take turns between two copies of the photo, so that each
+// step meets a file that was not read just before.
+//
 // The header tells how many threads fft2d uses on the grid, where the
 // transform says; the profile then times the transforms on one thread too.
 //
@@ -46,13 +61,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
@@ -63,8 +82,10 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -157,6 +178,23 @@ struct Screen
     PaintCounter counter;
 };
 
+// Finds the controls that the cases drive and counts the surfaces' paints.
+void attach(Screen &s, QApplication &app)
+{
+    const char *surfaceNames[3] = { "label", "label_2", "label_3" };
+    for (int i = 0; i < 3; ++i) {
+        s.surfaces[i] = child<QLabel>(s.window, surfaceNames[i]);
+        s.counter.surfaces[i] = s.surfaces[i];
+    }
+    s.counter.window = s.window;
+    app.installEventFilter(&s.counter);
+    s.filter = child<QCheckBox>(s.window, "checkBox_6");
+    s.band = child<QSlider>(s.window, "horizontalSlider_4");
+    s.colour = child<QPushButton>(s.window, "pushButton_7");
+    s.broadband = child<QCheckBox>(s.window, "checkBox");
+    s.gaussian = child<QCheckBox>(s.window, "checkBox_2");
+}
+
 Screen *screen = nullptr;
 int errorBoxes = 0;
 
@@ -165,9 +203,12 @@ void countErrorBox(QWidget *)
     ++errorBoxes;
 }
 
-QString noFileName(QWidget *, const QString &, const QString &, const QString &)
+// What "Open file ..." is answered with; empty outside the picture cases.
+QString nextFileName;
+
+QString answerFileName(QWidget *, const QString &, const QString &, const QString &)
 {
-    return QString();
+    return nextFileName;
 }
 
 // Lets pending layout and paint work finish outside the timed region.
@@ -332,6 +373,167 @@ void benchFloor(benchmark::State &state, const std::string &name, bool setPixmap
             }
         });
     reportCounters(state, s, paints, unpainted);
+}
+
+// --- picture cases ---------------------------------------------------------
+
+struct Pictures
+{
+    QString shipped; // the default picture, absolute
+    QString photo[2]; // two copies of the photo-sized picture
+    int lastRead = 0; // the copy that a case read last
+    Screen view; // the mode-2 window
+    QSlider *intensity = nullptr;
+
+    // the copy that no case has read since the other one
+    const QString &otherPhoto()
+    {
+        lastRead ^= 1;
+        return photo[lastRead];
+    }
+};
+
+Pictures *pictures = nullptr;
+
+// A 6000 x 4000 photo-like picture with fine detail everywhere: broad
+// gradients and rings, thin lines and a grain of a few levels, so that the
+// JPEG holds many coefficients, as a sharp photo does.
+QImage photoLikePicture()
+{
+    const int w = 6000, h = 4000;
+    QImage picture(w, h, QImage::Format_RGB32);
+    std::uint32_t seed = 12345u;
+    for (int y = 0; y < h; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 27) - 16;
+            const int dx = x - w / 2, dy = y - h / 2;
+            const int ring = ((dx * dx + dy * dy) >> 11) & 63;
+            const int lines = (x % 7 == 0 || y % 11 == 0) ? 40 : 0;
+            const int r = qBound(0, x * 200 / w + ring + grain + lines, 255);
+            const int g = qBound(0, y * 200 / h + ring / 2 + grain + lines, 255);
+            const int b = qBound(0, 128 + ((x ^ y) & 31) + grain - lines, 255);
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    return picture;
+}
+
+// Paint events per widget while it is installed on the application.
+class PaintLog : public QObject
+{
+public:
+    std::unordered_map<QObject *, long> paints;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+// Processes events until the three surfaces of `window` have been painted.
+bool surfacesPainted(QWidget *window, PaintLog &log)
+{
+    const char *names[3] = { "label", "label_2", "label_3" };
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        bool all = true;
+        for (const char *name : names) {
+            QLabel *surface = window->findChild<QLabel *>(QString::fromLatin1(name));
+            if (!surface || surface->pixmap(Qt::ReturnByValue).isNull() || !log.paints[surface])
+                all = false;
+        }
+        if (all)
+            return true;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return false;
+}
+
+// The mode-2 window on `path`, with the broadband box on, the current
+// picture generated once before the clock runs.
+void enterPicture(const QString &path)
+{
+    image::sharedState().imagePath = path;
+    screen = &pictures->view;
+    if (!screen->broadband->isChecked())
+        screen->broadband->click();
+    pictures->intensity->setValue(10);
+    // the first generation on this path, untimed
+    child<QPushButton>(screen->window, "pushButton")->click();
+    drain();
+}
+
+void benchNoiseStep(benchmark::State &state, const std::string &name, bool photo)
+{
+    Screen *before = screen;
+    if (photo)
+        pictures->lastRead = 0;
+    enterPicture(photo ? pictures->photo[0] : pictures->shipped);
+    Samples &s = samples[name];
+    const long paints = s.paints;
+    const int unpainted = s.unpainted;
+    QSlider *intensity = pictures->intensity;
+    for (auto _ : state)
+        timedStep(state, s, [intensity] { intensity->setValue(intensity->value() == 10 ? 11 : 10); });
+    reportCounters(state, s, paints, unpainted);
+    screen = before;
+}
+
+// One cold step: a new screen on a photo not read just before (first show),
+// or "Open file ..." answered with one on a new screen with the shipped
+// picture. The clock runs until the screen that shows the photo is painted.
+void benchColdPhoto(benchmark::State &state, const std::string &name, bool openFile)
+{
+    Samples &s = samples[name];
+    for (auto _ : state) {
+        PaintLog log;
+        std::unique_ptr<foto2dim> first;
+        const QString &photo = pictures->otherPhoto();
+        if (openFile) {
+            image::sharedState().imagePath = pictures->shipped;
+            first = std::make_unique<foto2dim>(nullptr, 2);
+            first->resize(1920, 1080);
+            first->show();
+            drain();
+            nextFileName = photo;
+        } else {
+            image::sharedState().imagePath = photo;
+        }
+        drain();
+        const int boxes = errorBoxes;
+        QCoreApplication::instance()->installEventFilter(&log);
+        const Clock::time_point t0 = Clock::now();
+        QWidget *shown = nullptr;
+        if (openFile) {
+            child<QPushButton>(first.get(), "pushButton_5")->click();
+            shown = first->findChild<foto2dim *>(QString(), Qt::FindDirectChildrenOnly);
+        } else {
+            first = std::make_unique<foto2dim>(nullptr, 2);
+            first->resize(1920, 1080);
+            first->show();
+            shown = first.get();
+        }
+        const Clock::time_point t1 = Clock::now();
+        const bool painted = shown && surfacesPainted(shown, log);
+        const Clock::time_point t2 = Clock::now();
+        QCoreApplication::instance()->removeEventFilter(&log);
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        s.total.push_back(msBetween(t0, t2));
+        s.handler.push_back(msBetween(t0, t1));
+        s.paint.push_back(msBetween(t1, t2));
+        if (!painted || errorBoxes != boxes || image::sharedState().imagePath != photo)
+            ++s.unpainted;
+        nextFileName.clear();
+        first.reset();
+        drain();
+    }
+    state.counters["unpainted"] = double(s.unpainted);
 }
 
 // --- profile without a window --------------------------------------------
@@ -504,6 +706,10 @@ const Case windowCases[] = {
     { "window/broadband/off", "\"Broadband\" click, off" },
     { "window/floor_repaint", "floor: 3 labels update(), unchanged" },
     { "window/floor_setpixmap", "floor: same 3 pixmaps set again" },
+    { "picture/noise_step/shipped", "mode 2: intensity step, shipped picture" },
+    { "picture/noise_step/photo", "mode 2: intensity step, 6000 x 4000 photo" },
+    { "picture/first_show/photo", "mode 2: first show of the photo" },
+    { "picture/open_file/photo", "mode 2: \"Open file ...\" with the photo" },
 };
 
 const Case profileCases[] = {
@@ -544,6 +750,15 @@ void registerAll()
         "window/floor_repaint", [](benchmark::State &s) { benchFloor(s, "window/floor_repaint", false); }));
     setup(benchmark::RegisterBenchmark("window/floor_setpixmap",
         [](benchmark::State &s) { benchFloor(s, "window/floor_setpixmap", true); }));
+
+    setup(benchmark::RegisterBenchmark("picture/noise_step/shipped",
+        [](benchmark::State &s) { benchNoiseStep(s, "picture/noise_step/shipped", false); }));
+    setup(benchmark::RegisterBenchmark("picture/noise_step/photo",
+        [](benchmark::State &s) { benchNoiseStep(s, "picture/noise_step/photo", true); }));
+    setup(benchmark::RegisterBenchmark("picture/first_show/photo",
+        [](benchmark::State &s) { benchColdPhoto(s, "picture/first_show/photo", false); }));
+    setup(benchmark::RegisterBenchmark("picture/open_file/photo",
+        [](benchmark::State &s) { benchColdPhoto(s, "picture/open_file/photo", true); }));
 
     setup(benchmark::RegisterBenchmark("profile/combination", benchCombination));
     setup(benchmark::RegisterBenchmark("profile/pipeline", benchPipeline, 1));
@@ -666,7 +881,37 @@ int main(int argc, char **argv)
 
     // the real screen at 1920 x 1080
     foto2dim::errorBox = countErrorBox;
-    foto2dim::askFileName = noFileName;
+    foto2dim::askFileName = answerFileName;
+
+    // the pictures of the mode-2 cases, made before any window
+    QTemporaryDir photoFolder;
+    Pictures pics;
+    pictures = &pics;
+    pics.shipped = QFileInfo(image::sharedState().imagePath).absoluteFilePath();
+    QElapsedTimer making;
+    making.start();
+    {
+        const QImage photo = photoLikePicture();
+        for (int i = 0; i < 2; ++i) {
+            pics.photo[i] = photoFolder.filePath(QStringLiteral("photo%1.jpg").arg(i));
+            QImageWriter writer(pics.photo[i], "jpeg");
+            writer.setQuality(92);
+            writer.setProgressiveScanWrite(true);
+            if (!writer.write(photo)) {
+                std::fprintf(stderr, "image_bench: cannot write %s\n", qPrintable(pics.photo[i]));
+                return 2;
+            }
+        }
+    }
+    const qint64 makingMs = making.elapsed();
+    if (image::greyLevels(image::loadPicture(pics.shipped)).empty()
+        || image::greyLevels(image::loadPicture(pics.photo[0])).empty()) {
+        std::fprintf(stderr,
+            "image_bench: the pictures of the mode-2 cases cannot be read (run from the "
+            "build folder)\n");
+        return 2;
+    }
+
     Screen s;
     screen = &s;
     s.window = new foto2dim(nullptr, 1);
@@ -681,18 +926,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "image_bench: the window was never exposed\n");
         return 2;
     }
-    const char *surfaceNames[3] = { "label", "label_2", "label_3" };
-    for (int i = 0; i < 3; ++i) {
-        s.surfaces[i] = child<QLabel>(s.window, surfaceNames[i]);
-        s.counter.surfaces[i] = s.surfaces[i];
-    }
-    s.counter.window = s.window;
-    app.installEventFilter(&s.counter);
-    s.filter = child<QCheckBox>(s.window, "checkBox_6");
-    s.band = child<QSlider>(s.window, "horizontalSlider_4");
-    s.colour = child<QPushButton>(s.window, "pushButton_7");
-    s.broadband = child<QCheckBox>(s.window, "checkBox");
-    s.gaussian = child<QCheckBox>(s.window, "checkBox_2");
+    attach(s, app);
+
+    // the mode-2 window beside it, on the shipped picture
+    Screen &v = pics.view;
+    v.window = new foto2dim(nullptr, 2);
+    v.window->resize(1920, 1080);
+    v.window->show();
+    attach(v, app);
+    pics.intensity = child<QSlider>(v.window, "horizontalSlider");
     for (int i = 0; i < 20; ++i)
         drain();
 
@@ -711,7 +953,11 @@ int main(int argc, char **argv)
     else
         std::printf("\nfft2d threads: not reported by the transform; cores: %u\n",
             std::thread::hardware_concurrency());
-    std::printf("colour %s at start\n\n", s.colour->isChecked() ? "on" : "off");
+    std::printf("colour %s at start\n", s.colour->isChecked() ? "on" : "off");
+    std::printf("mode 2: shipped picture %s; photo 6000 x 4000 progressive JPEG, %.1f MB, two copies made in "
+                "%lld ms\n\n",
+        qPrintable(QDir::toNativeSeparators(pics.shipped)), QFileInfo(pics.photo[0]).size() / 1e6,
+        static_cast<long long>(makingMs));
     std::fflush(stdout);
 
     registerAll();
@@ -805,11 +1051,24 @@ int main(int argc, char **argv)
     if (reporter["window/broadband/off"] > 0.0)
         printGoal("Broadband click median, off", reporter["window/broadband/off"], 20.0);
 
+    const double shippedStep = reporter["picture/noise_step/shipped"];
+    const double photoStep = reporter["picture/noise_step/photo"];
+    if (shippedStep > 0.0 && photoStep > 0.0) {
+        const double ratio = photoStep / shippedStep;
+        std::printf("  %-46s %7.3f    (goal < 1.2) %s\n", "intensity step, photo / shipped picture", ratio,
+            ratio < 1.2 ? "met" : "NOT met");
+    }
+    if (reporter["picture/first_show/photo"] > 0.0)
+        printGoal("first show of the photo", reporter["picture/first_show/photo"], 1000.0);
+    if (reporter["picture/open_file/photo"] > 0.0)
+        printGoal("\"Open file ...\" with the photo", reporter["picture/open_file/photo"], 1000.0);
+
     if (unpainted)
         std::printf("\nWARNING: %d timed steps ended without all three surfaces painted\n", unpainted);
     if (errorBoxes)
         std::printf("\nWARNING: the screen showed %d error boxes\n", errorBoxes);
 
+    delete v.window;
     delete s.window;
     return 0;
 }

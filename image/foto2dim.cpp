@@ -4,11 +4,13 @@
 #include "app/edition.h"
 #include "app/navigation.h"
 #include "image/image_model.h"
+#include "image/picturecache.h"
 #include "image/threads.h"
 #include "ui_foto2dim.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -249,11 +251,20 @@ void foto2dim::on_pushButton_3_clicked()
 }
 
 // Generation: the source from the beam or the picture, new noise when some
-// is on, then the combination.
+// is on, then the combination. A file just chosen in the dialog becomes the
+// picture only if it gives one; otherwise one box, and the grids, the path
+// and the pictures stay as they were.
 void foto2dim::on_pushButton_clicked()
 {
     if (deferred)
         return;
+    if (!chosenPath.isEmpty()) {
+        if (image::pictureLevels(chosenPath).empty()) {
+            showOpenError();
+            return;
+        }
+        image::sharedState().imagePath = std::exchange(chosenPath, QString());
+    }
     if (!image::generate(image::sharedState(), mode, readNoise())) {
         showOpenError();
         return;
@@ -353,21 +364,29 @@ void foto2dim::on_horizontalSlider_2_valueChanged(int)
     ui->pushButton->click();
 }
 
-// "Open file ...": the dialog only proves the file can be read; whether it
-// is a picture the generation finds out.
+// "Open file ...": the dialog proves the file can be read, the generation
+// whether it is a picture, before the path changes. A refused file leaves
+// the screen as it was: taking its path would fail every generation after
+// it, each with its own box. An accepted one opens a new screen on it.
 void foto2dim::on_pushButton_5_clicked()
 {
     const QString path = askFileName(
         this, tr("Open File"), QStringLiteral("./images/"), tr("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)"));
+    // only a regular file is opened: opening a named pipe would wait for a
+    // writer for ever
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         showOpenError();
         return;
     }
     file.close();
-    image::sharedState().imagePath = path;
-    on_pushButton_clicked();
-    ui->pushButton_9->click();
+    chosenPath = path;
+    ui->pushButton->click();
+    // the generation took the path when it emptied the flag
+    const bool taken = chosenPath.isEmpty();
+    chosenPath.clear();
+    if (taken)
+        ui->pushButton_9->click();
 }
 
 // Combination: source and noise as the two flags say, drawn as the input.
@@ -430,7 +449,7 @@ void foto2dim::on_pushButton_10_clicked()
     ui->pushButton_10->setText(captionText(Caption::Input));
     std::vector<int> levels;
     if (mode == 2) {
-        levels = image::greyLevels(image::loadPicture(state.imagePath));
+        levels = image::pictureLevels(state.imagePath);
         if (levels.empty()) {
             showOpenError();
             return;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QString>
 
 #include <initializer_list>
 #include <utility>
@@ -102,6 +103,8 @@ private:
     // handler runs the step it ends with once.
     int deferred = 0;
     bool firstShowDone = false;
+    // a file chosen in the dialog, until the generation takes or refuses it
+    QString chosenPath;
 
     Shown shownInput;
     Shown shownSpectrum;

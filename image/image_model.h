@@ -31,6 +31,27 @@ constexpr int gridSize = gridSide * gridSide;
 /// maxPicturePixels, are refused before they are decoded.
 constexpr int maxPictureSide = 16384;
 constexpr qint64 maxPicturePixels = qint64(1) << 28;
+/// Files larger than this are refused unread: 400 MiB holds a 100-megapixel
+/// photo even as an uncompressed 32-bit BMP (a JPEG of it takes a few tens
+/// of MB), and a larger file is a decoder kept busy for nothing (a header
+/// followed by gigabytes of nothing).
+constexpr qint64 maxPictureFileBytes = qint64(400) << 20;
+/// The most memory a picture may need on its way to the grid, as
+/// pictureBytes counts it, checked before decoding: 800 MiB, so that a
+/// 100-megapixel photo decoded to 32 bits still loads when its EXIF
+/// orientation turns it (two copies of 381 MiB), and no picture takes the
+/// program past 1 GiB.
+constexpr qint64 maxPictureBytes = qint64(800) << 20;
+/// A JPEG with more scans than this is refused before decoding. Every scan
+/// of a progressive JPEG is one more pass over the whole picture; encoders
+/// write about ten, and a file repeating a scan thousands of times keeps
+/// the decoder busy for minutes.
+constexpr int maxJpegScans = 100;
+/// A JPEG whose scans times pixels exceed this (1.6 · 10^9) is refused too:
+/// a pass takes up to about 0.7 ns a pixel here, so the passes of an
+/// allowed picture take about a second at most. A 100-megapixel progressive
+/// photo of ten scans needs two thirds of it.
+constexpr qint64 maxJpegScanPixels = qint64(3) << 29;
 /// A picture whose scaled copy would hold more pixels than this (one more
 /// than 256 times longer than wide, or wider than long) gives no grey levels.
 constexpr qint64 maxScaledPixels = qint64(1) << 24;
@@ -99,17 +120,31 @@ void fillBeam(OwnedGrid &source, OwnedGrid &working);
 /// gives 255, but 99 of the 256 pure greys come out one level darker.
 int greyLevel(int r, int g, int b);
 
+/// The bytes a picture of this size needs at the worst moment of loading
+/// and scaling, in the pixel format the decoder makes (Format_Invalid counts
+/// as 32 bits): the decoded picture plus the larger of the decoder's own
+/// buffers (decoderBytes), the copy an EXIF turn by 90° makes (turned) and
+/// the 32-bit or 64-bit copy that smooth scaling makes of a format it cannot
+/// scale directly.
+qint64 pictureBytes(const QSize &size, int format, qint64 decoderBytes, bool turned);
+
 /// Reads a picture file, the decoder chosen from its contents whatever its
-/// name says. A null image when the file is missing, unreadable or not a
-/// picture, when its header claims more than maxPictureSide on a side or
-/// more than maxPicturePixels in all (checked before decoding), or when
-/// decoding fails.
+/// name says, and turns it upright by its EXIF orientation. A null image,
+/// at once, when the path is not a regular file (a folder, a named pipe, a
+/// device; links are followed), is larger than maxPictureFileBytes, or is
+/// missing or unreadable; when its contents are not JPEG, PNG, GIF or BMP,
+/// whatever other decoders are installed; when its header claims more than
+/// maxPictureSide on a side, more than maxPicturePixels in all or more than
+/// maxPictureBytes (checked before decoding), or when a JPEG has more than
+/// maxJpegScans scans or more than maxJpegScanPixels scans times pixels; or
+/// when decoding fails. The first frame of a GIF that is larger than the
+/// GIF's logical screen is shown whole.
 QImage loadPicture(const QString &path);
 
 /// The grey levels of a picture as the screen uses it: scaled, aspect ratio
 /// kept, until its shorter side is 256 (smooth filtering), and its top-left
-/// 256 × 256 reduced by greyLevel from each pixel's own red, green and blue
-/// (not premultiplied; alpha is ignored). Indexed x·256 + y. Empty for a
+/// 256 × 256 reduced by greyLevel from each pixel's red, green and blue as
+/// drawn over black (premultiplied by its alpha). Indexed x·256 + y. Empty for a
 /// null picture, and for one whose scaled copy would exceed maxScaledPixels;
 /// the screen treats both like a file it cannot open.
 std::vector<int> greyLevels(const QImage &picture);

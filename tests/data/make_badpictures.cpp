@@ -2,7 +2,10 @@
 // the image screen: empty and text files, files cut short at several
 // lengths, headers that claim enormous sizes, strips too long to scale,
 // the less common layouts (16 bits, palettes, grey with alpha, CMYK,
-// animation, run-length coding) and a path with spaces and Cyrillic letters.
+// animation, run-length coding), a path with spaces and Cyrillic letters,
+// and what lecturers bring: phone photos in every EXIF orientation, a JPEG
+// that repeats a scan thousands of times, GIF frames larger than their
+// screen, formats the dialog does not offer and a translucent dot.
 //
 // Wherever a file holds a whole picture it is the same 64 × 64 one: the left
 // half white, the right half black, so the test can tell at two points of
@@ -457,6 +460,106 @@ QByteArray rle8SkipsBmp()
     return out + data;
 }
 
+// The halves in 16-bit RGB.
+QByteArray sixteenBitHalves()
+{
+    QByteArray rows;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            rows.append(x < half ? QByteArray(6, '\xff') : QByteArray(6, '\0'));
+    return rows;
+}
+
+// --- what lecturers bring ------------------------------------------------
+
+// A photo as a phone stores it: the scene 64 × 48, left half white, right
+// half black, a white square in the bottom right corner, written turned or
+// mirrored so that the EXIF orientation `o` makes it upright again.
+QImage storedForOrientation(int o)
+{
+    QImage scene(side, 48, QImage::Format_RGB32);
+    for (int y = 0; y < scene.height(); ++y)
+        for (int x = 0; x < side; ++x)
+            scene.setPixel(x, y, x < half || (x >= 48 && y >= 32) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const bool transposed = o >= 5;
+    QImage stored(transposed ? scene.height() : scene.width(), transposed ? scene.width() : scene.height(),
+        QImage::Format_RGB32);
+    // the display transform of each orientation, from stored (u, v) to the
+    // scene: 2 mirrors, 3 turns by 180°, 4 flips, 5 transposes, 6 turns
+    // clockwise, 7 transposes the other way, 8 turns anticlockwise
+    const int w = stored.width() - 1, h = stored.height() - 1;
+    for (int v = 0; v <= h; ++v)
+        for (int u = 0; u <= w; ++u) {
+            QPoint p;
+            switch (o) {
+            case 2:
+                p = { w - u, v };
+                break;
+            case 3:
+                p = { w - u, h - v };
+                break;
+            case 4:
+                p = { u, h - v };
+                break;
+            case 5:
+                p = { v, u };
+                break;
+            case 6:
+                p = { h - v, u };
+                break;
+            case 7:
+                p = { h - v, w - u };
+                break;
+            case 8:
+                p = { v, w - u };
+                break;
+            default:
+                p = { u, v };
+                break;
+            }
+            stored.setPixel(u, v, scene.pixel(p));
+        }
+    return stored;
+}
+
+// The JPEG of a stored photo with an EXIF segment holding only its
+// orientation, right after the start of the picture.
+QByteArray orientedJpeg(int o)
+{
+    const QByteArray plain = encoded(storedForOrientation(o), "JPEG");
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08", 14); // big-endian TIFF, first directory at 8
+    exif.append("\0\x01", 2); // one entry
+    exif.append("\x01\x12\0\x03\0\0\0\x01", 8); // orientation, SHORT, one value
+    putBig16(exif, o);
+    exif.append("\0\0\0\0\0\0", 6); // padding, no next directory
+    QByteArray segment("\xff\xe1", 2);
+    putBig16(segment, exif.size() + 2);
+    return plain.left(2) + segment + exif + plain.mid(2);
+}
+
+// A progressive JPEG whose last scan is repeated `times` times more before
+// its end: every repeat is another pass of the decoder over the picture.
+QByteArray repeatedScans(const QByteArray &progressive, int times)
+{
+    int last = -1;
+    for (int at = 0; at + 1 < progressive.size(); ++at)
+        if (quint8(progressive[at]) == 0xFF && quint8(progressive[at + 1]) == 0xDA)
+            last = at;
+    if (last < 0)
+        qFatal("no scan in the progressive JPEG");
+    const QByteArray scan = progressive.mid(last, progressive.size() - 2 - last);
+    QByteArray out = progressive.left(progressive.size() - 2);
+    for (int i = 0; i < times; ++i)
+        out.append(scan);
+    return out.append("\xff\xd9", 2);
+}
+
+// A 64 × 64 frame, the halves, on a logical screen of `width` × `height`.
+QByteArray gifOnScreen(int width, int height)
+{
+    return gifHeader(width, height) + gifFrame(halvesIndices(false), 0, 0, -1) + ';';
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -546,6 +649,9 @@ int main(int argc, char **argv)
     write("gif_claims_60000x60000.gif",
         gifHeader(60000, 60000) + gifFrame(halvesIndices(false), 0, 0, -1) + ';');
     write("ppm_claims_60000x60000.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(300, '\x7f'));
+    write("png_claims_16384x16384_16bit.png",
+        withPngSize(png(side, side, 16, 2, sixteenBitHalves()), 16384, 16384));
+    write("png_claims_16384x16384.png", withPngSize(flatPng, 16384, 16384));
     // a frame that lies wholly outside the logical screen
     write("gif_frame_outside.gif",
         gifHeader(side, side) + gifFrame(halvesIndices(false), 1000, 1000, -1) + ';');
@@ -558,11 +664,7 @@ int main(int argc, char **argv)
     write("png_1x10000.png", stripPng(10000));
 
     // layouts less often met
-    QByteArray sixteen;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            sixteen.append(x < half ? QByteArray(6, '\xff') : QByteArray(6, '\0'));
-    write("png_16bit.png", png(side, side, 16, 2, sixteen));
+    write("png_16bit.png", png(side, side, 16, 2, sixteenBitHalves()));
     write("png_palette.png",
         png(side, side, 8, 3, halvesRows("\x01", QByteArray(1, '\0')), QByteArray("\0\0\0\xff\xff\xff", 6)));
     // grey with alpha: the white half half-transparent, the black half opaque
@@ -570,6 +672,25 @@ int main(int argc, char **argv)
     write("gif_animated.gif", animatedGif());
     write("jpeg_cmyk.jpg", cmykJpeg());
     write("bmp_rle8_skips.bmp", rle8SkipsBmp());
+
+    // phone photos in all eight EXIF orientations
+    for (int o = 1; o <= 8; ++o)
+        write(QStringLiteral("jpeg_orientation_%1.jpg").arg(o), orientedJpeg(o));
+    // decoders kept busy: a scan repeated 3000 times
+    write("jpeg_scans_3000.jpg", repeatedScans(encoded(flat, "JPEG", true), 3000));
+    // a frame larger than its screen, in one direction and in both
+    write("gif_screen_1x1.gif", gifOnScreen(1, 1));
+    write("gif_screen_64x1.gif", gifOnScreen(side, 1));
+    // formats that Qt reads but the dialog does not offer
+    write("ppm_named.png", QByteArray("P5\n2 1\n255\n\xff\x00", 13));
+    write("xpm_named.png",
+        "/* XPM */\nstatic const char *p[] = {\"2 1 2 1\", \"a c #ffffff\", \"b c #000000\", \"ab\"};\n");
+    // translucent: a white dot of 7 × 7 pixels on a transparent picture
+    QByteArray dot;
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x)
+            dot.append("\xff\xff\xff").append(char((x - 3) * (x - 3) + (y - 3) * (y - 3) <= 9 ? 255 : 0));
+    write("png_translucent_dot.png", png(7, 7, 8, 6, dot));
 
     // a path with spaces and Cyrillic letters
     write(QStringLiteral("с пробелом/картинка.png"), flatPng);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -16,6 +17,9 @@
 
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 // The image screen fed with awkward picture files (tests/data/badpictures,
 // made by tests/data/make_badpictures.cpp): each file is opened once as the
@@ -43,6 +47,9 @@ struct Row
     Outcome outcome;
     int left;
     int right;
+    // false for what only lies where the default picture is: the dialog's
+    // own check opens the file it is given
+    bool throughDialog = true;
 };
 
 // the textured halves picture: white and black, each pixel up to 63 levels
@@ -50,6 +57,9 @@ struct Row
 constexpr int light = 223;
 constexpr int dark = 32;
 constexpr int tolerance = 10;
+
+// far beyond the few seconds the slowest file takes: only a hang fails
+constexpr qint64 hangMs = 20000;
 
 constexpr int surfaceCount = 3;
 const char *const surfaces[surfaceCount] = { "label", "label_2", "label_3" };
@@ -125,10 +135,12 @@ private slots:
     void asDefaultPicture();
     void throughOpenFile_data();
     void throughOpenFile();
+    void uprightPhotos_data();
+    void uprightPhotos();
 
 private:
     std::vector<Row> rows() const;
-    void addRows() const;
+    void addRows(bool throughDialog) const;
     QString pathOf(const QString &file) const;
     foto2dim *open(int mode);
     foto2dim *newest();
@@ -162,6 +174,18 @@ void TestBadPictures::initTestCase()
     if (!permissionsStopReading)
         qInfo("permission bits do not stop this user (root?) from reading: "
               "the file without read permission is expected to open");
+
+    QVERIFY(QFile::link(corpus + "/png_whole.png", made.filePath("link.png")));
+    QFile large(made.filePath("large.jpg"));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    QFile header(corpus + "/jpeg_cut_header.jpg");
+    QVERIFY(header.open(QIODevice::ReadOnly));
+    QVERIFY(large.write(header.readAll()) > 0);
+    QVERIFY(large.resize(qint64(500) << 20));
+    large.close();
+    const QByteArray pipe = QFile::encodeName(made.filePath("pipe.png"));
+    QCOMPARE(mkfifo(pipe.constData(), 0600), 0);
+    QVERIFY(QFile::link(made.filePath("pipe.png"), made.filePath("pipelink.png")));
 }
 
 void TestBadPictures::init()
@@ -178,12 +202,15 @@ void TestBadPictures::cleanup()
 {
     window.reset();
     guard.reset();
+    // the peak of the whole process so far: no file has taken it past 1 GiB
+    rusage usage {};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(qint64(usage.ru_maxrss) * 1024 < (qint64(1) << 30),
+        qPrintable(QStringLiteral("peak %1 MiB").arg(usage.ru_maxrss / 1024)));
 }
 
 std::vector<Row> TestBadPictures::rows() const
 {
-    const Outcome svg
-        = QImageReader::supportedImageFormats().contains("svg") ? Outcome::Picture : Outcome::NotAPicture;
     return {
         // whole pictures
         { "whole png", "png_whole.png", Outcome::Picture, light, dark },
@@ -195,7 +222,10 @@ std::vector<Row> TestBadPictures::rows() const
         { "empty file", "empty.png", Outcome::NotAPicture, 0, 0 },
         { "text named png", "text.png", Outcome::NotAPicture, 0, 0 },
         { "jpeg named png", "jpeg_named.png", Outcome::Picture, 255, 0 },
-        { "svg named png", "svg_named.png", svg, 255, 0 },
+        // read by plugins, but not offered by the dialog: refused
+        { "svg named png", "svg_named.png", Outcome::NotAPicture, 0, 0 },
+        { "pgm named png", "ppm_named.png", Outcome::NotAPicture, 0, 0 },
+        { "xpm named png", "xpm_named.png", Outcome::NotAPicture, 0, 0 },
 
         // cut short; BMP and GIF rows missing from the middle come out black
         { "png, header only", "png_cut_header.png", Outcome::NotAPicture, 0, 0 },
@@ -226,6 +256,25 @@ std::vector<Row> TestBadPictures::rows() const
         { "ppm claims 60000 x 60000", "ppm_claims_60000x60000.ppm", Outcome::NotAPicture, 0, 0 },
         // nothing of the frame is on the screen: the background
         { "gif frame off its screen", "gif_frame_outside.gif", Outcome::Picture, 0, 0 },
+        // a frame larger than its screen is shown whole, as browsers do
+        { "gif frame on a 1 x 1 screen", "gif_screen_1x1.gif", Outcome::Picture, 255, 0 },
+        { "gif frame on a 64 x 1 screen", "gif_screen_64x1.gif", Outcome::Picture, 255, 0 },
+        // 2 GiB and 1 GiB once decoded, from a few hundred bytes
+        { "16-bit png claims 16384 x 16384", "png_claims_16384x16384_16bit.png", Outcome::NotAPicture, 0, 0 },
+        { "png claims 16384 x 16384", "png_claims_16384x16384.png", Outcome::NotAPicture, 0, 0 },
+
+        // made to keep a decoder busy
+        { "jpeg repeating a scan 3000 times", "jpeg_scans_3000.jpg", Outcome::NotAPicture, 0, 0 },
+
+        // phone photos, stored turned or mirrored: upright, white on the left
+        { "jpeg orientation 1", "jpeg_orientation_1.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 2, mirrored", "jpeg_orientation_2.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 3, upside down", "jpeg_orientation_3.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 4, flipped", "jpeg_orientation_4.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 5, transposed", "jpeg_orientation_5.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 6, turned left", "jpeg_orientation_6.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 7, transversed", "jpeg_orientation_7.jpg", Outcome::Picture, 255, 0 },
+        { "jpeg orientation 8, turned right", "jpeg_orientation_8.jpg", Outcome::Picture, 255, 0 },
 
         // at and past the scaling limit; the strips are grey 200
         { "1 x 1", "png_1x1.png", Outcome::Picture, 199, 199 },
@@ -236,8 +285,9 @@ std::vector<Row> TestBadPictures::rows() const
         // layouts less often met
         { "16-bit png", "png_16bit.png", Outcome::Picture, 255, 0 },
         { "palette png", "png_palette.png", Outcome::Picture, 255, 0 },
-        // alpha is ignored: the half-transparent white stays white
-        { "grey and alpha png", "png_grey_alpha.png", Outcome::Picture, 255, 0 },
+        // drawn over black: the half-transparent white is half as light
+        { "grey and alpha png", "png_grey_alpha.png", Outcome::Picture, 128, 0 },
+        { "translucent dot", "png_translucent_dot.png", Outcome::Picture, -1, -1 },
         // the first frame; the second is the inverse
         { "animated gif", "gif_animated.gif", Outcome::Picture, 255, 0 },
         { "cmyk jpeg", "jpeg_cmyk.jpg", Outcome::Picture, 255, 0 },
@@ -250,22 +300,29 @@ std::vector<Row> TestBadPictures::rows() const
         { "folder named png", "folder.png", Outcome::Unreadable, 0, 0 },
         { "no read permission", "unreadable.png",
             permissionsStopReading ? Outcome::Unreadable : Outcome::Picture, light, dark },
+        { "link to a picture", "link.png", Outcome::Picture, light, dark },
+        // 500 MiB, sparse: a JPEG's header and then nothing
+        { "file larger than any photo", "large.jpg", Outcome::NotAPicture, 0, 0 },
+        // opening either would block until someone writes to the pipe
+        { "named pipe", "pipe.png", Outcome::NotAPicture, 0, 0 },
+        { "link to a named pipe", "pipelink.png", Outcome::NotAPicture, 0, 0 },
     };
 }
 
-void TestBadPictures::addRows() const
+void TestBadPictures::addRows(bool throughDialog) const
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("right");
     for (const Row &row : rows())
-        QTest::newRow(row.name) << pathOf(row.file) << row.outcome << row.left << row.right;
+        if (row.throughDialog || !throughDialog)
+            QTest::newRow(row.name) << pathOf(row.file) << row.outcome << row.left << row.right;
 }
 
 QString TestBadPictures::pathOf(const QString &file) const
 {
-    if (file == "folder.png" || file == "unreadable.png")
+    if (QFileInfo::exists(made.filePath(file)) || QFileInfo(made.filePath(file)).isSymLink())
         return made.filePath(file);
     return corpus + '/' + file;
 }
@@ -371,7 +428,7 @@ void TestBadPictures::everyCorpusFileHasARow()
 
 void TestBadPictures::asDefaultPicture_data()
 {
-    addRows();
+    addRows(false);
 }
 
 // The first show generates from the path: the error box twice and black
@@ -384,7 +441,11 @@ void TestBadPictures::asDefaultPicture()
     QFETCH(int, right);
 
     image::sharedState().imagePath = path;
+    QElapsedTimer clock;
+    clock.start();
     foto2dim *screen = open(2);
+    // a guard against a hang only; the times are in the benchmarks
+    QVERIFY2(clock.elapsed() < hangMs, qPrintable(QString::number(clock.elapsed())));
     if (outcome == Outcome::Picture) {
         expectPicture(screen, left, right);
     } else {
@@ -396,7 +457,7 @@ void TestBadPictures::asDefaultPicture()
 
 void TestBadPictures::throughOpenFile_data()
 {
-    addRows();
+    addRows(true);
 }
 
 void TestBadPictures::throughOpenFile()
@@ -410,28 +471,55 @@ void TestBadPictures::throughOpenFile()
     QCOMPARE(errorBoxes, 0);
     const QString before = image::sharedState().imagePath;
     nextAnswer = path;
+    QElapsedTimer clock;
+    clock.start();
     userClick(child<QPushButton>(screen, "pushButton_5"));
+    QVERIFY2(clock.elapsed() < hangMs, qPrintable(QString::number(clock.elapsed())));
 
-    if (outcome == Outcome::Unreadable) {
-        // refused before anything changes
+    if (outcome != Outcome::Picture) {
+        // refused before anything changes: one box, the picture it had
         QCOMPARE(errorBoxes, 1);
         QCOMPARE(image::sharedState().imagePath, before);
         QCOMPARE(newest(), screen);
+        QVERIFY(!sourceIsBlank());
     } else {
         QCOMPARE(image::sharedState().imagePath, path);
         foto2dim *next = newest();
         QVERIFY(next != screen);
         QCOMPARE(next->screenMode(), 2);
         QVERIFY(QTest::qWaitForWindowExposed(next, patienceMs));
-        if (outcome == Outcome::Picture) {
-            expectPicture(next, left, right);
-        } else {
-            // once on this screen, twice on the new one's first show
-            QCOMPARE(errorBoxes, 3);
-            expectBlack(next);
-        }
+        expectPicture(next, left, right);
     }
     keepsWorking(newest());
+}
+
+void TestBadPictures::uprightPhotos_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int o = 1; o <= 8; ++o)
+        QTest::addRow("orientation %d", o) << o;
+}
+
+// Whichever way the phone stored it, the photo comes out as it was taken:
+// 64 × 48, the left half white, the right half black but for a white
+// square in its bottom right corner.
+void TestBadPictures::uprightPhotos()
+{
+    QFETCH(int, orientation);
+    const QImage picture
+        = image::loadPicture(corpus + QStringLiteral("/jpeg_orientation_%1.jpg").arg(orientation));
+    QCOMPARE(picture.size(), QSize(64, 48));
+    const struct
+    {
+        QPoint at;
+        bool white;
+    } probes[] = { { { 8, 8 }, true }, { { 8, 40 }, true }, { { 40, 8 }, false }, { { 40, 40 }, false },
+        { { 56, 8 }, false }, { { 56, 40 }, true } };
+    for (const auto &probe : probes) {
+        const int level = qGray(picture.pixel(probe.at));
+        QVERIFY2(probe.white ? level > 200 : level < 55,
+            qPrintable(QStringLiteral("%1, %2: %3").arg(probe.at.x()).arg(probe.at.y()).arg(level)));
+    }
 }
 
 QTEST_MAIN(TestBadPictures)

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -160,10 +161,14 @@ private slots:
     void pictureCrop();
     void translucentPixels_data();
     void translucentPixels();
+    void translucentEdgesWithoutNoise();
+    void defaultPictureLevels();
     void noLevels_data();
     void noLevels();
     void loadPicture_data();
     void loadPicture();
+    void pictureBytes_data();
+    void pictureBytes();
     void truncatedBmpRowsAreBlack_data();
     void truncatedBmpRowsAreBlack();
     void generateSource_data();
@@ -326,14 +331,16 @@ void TestImageModel::translucentPixels_data()
     QTest::addColumn<int>("alpha");
     QTest::addColumn<int>("tolerance");
 
-    // at 256 × 256 nothing is scaled and the stored colour is read as it is
+    // at 256 × 256 nothing is scaled; the colour is premultiplied as it is
     QTest::newRow("full size, half transparent") << 256 << 128 << 0;
     QTest::newRow("full size, transparent") << 256 << 0 << 0;
-    // scaling premultiplies, which costs a level or two of colour
-    QTest::newRow("scaled, half transparent") << 64 << 128 << 2;
+    QTest::newRow("full size, opaque") << 256 << 255 << 0;
+    QTest::newRow("scaled, half transparent") << 64 << 128 << 1;
+    QTest::newRow("scaled, opaque") << 64 << 255 << 0;
 }
 
-// Each pixel's own colour counts, not the colour darkened by its alpha.
+// Each pixel counts as it is drawn over black: its colour darkened by its
+// alpha.
 void TestImageModel::translucentPixels()
 {
     QFETCH(int, side);
@@ -342,12 +349,55 @@ void TestImageModel::translucentPixels()
 
     QImage picture(side, side, QImage::Format_ARGB32);
     picture.fill(qRgba(200, 100, 50, alpha));
-    const int expected = image::greyLevel(200, 100, 50);
+    const QRgb overBlack = qPremultiply(qRgba(200, 100, 50, alpha));
+    const int expected = image::greyLevel(qRed(overBlack), qGreen(overBlack), qBlue(overBlack));
 
     const std::vector<int> levels = image::greyLevels(picture);
     QCOMPARE(int(levels.size()), image::gridSize);
     for (int i = 0; i < image::gridSize; ++i)
         QVERIFY2(std::abs(levels[i] - expected) <= tolerance, qPrintable(QString::number(levels[i])));
+}
+
+// A small translucent picture scaled up gives the levels of the same
+// picture first drawn over black, to a level: no noise where the alpha
+// falls towards its transparent edges.
+void TestImageModel::translucentEdgesWithoutNoise()
+{
+    QImage dot(7, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const int d = (x - 3) * (x - 3) + (y - 3) * (y - 3);
+            dot.setPixel(x, y, qRgba(255, 255, 255, qMax(0, 255 - 28 * d)));
+        }
+    QImage overBlack(dot.size(), QImage::Format_RGB32);
+    overBlack.fill(Qt::black);
+    QPainter(&overBlack).drawImage(0, 0, dot);
+
+    const std::vector<int> levels = image::greyLevels(dot);
+    const std::vector<int> drawn = image::greyLevels(overBlack);
+    QCOMPARE(int(levels.size()), image::gridSize);
+    QCOMPARE(int(drawn.size()), image::gridSize);
+    int worst = 0;
+    for (int i = 0; i < image::gridSize; ++i)
+        worst = std::max(worst, std::abs(levels[i] - drawn[i]));
+    QVERIFY2(worst <= 1, qPrintable(QString::number(worst)));
+}
+
+// Opaque pictures keep their levels bit for bit: the shipped default
+// picture's sum and FNV-1a hash, taken before translucent pixels were drawn
+// over black.
+void TestImageModel::defaultPictureLevels()
+{
+    const std::vector<int> levels = image::greyLevels(image::loadPicture("./images/tarn_blur.bmp"));
+    QCOMPARE(int(levels.size()), image::gridSize);
+    quint64 sum = 0;
+    quint32 hash = 2166136261u;
+    for (int v : levels) {
+        sum += quint64(v);
+        hash = (hash ^ quint32(v)) * 16777619u;
+    }
+    QCOMPARE(sum, quint64(9629549));
+    QCOMPARE(hash, 3236926006u);
 }
 
 void TestImageModel::noLevels_data()
@@ -440,6 +490,51 @@ void TestImageModel::loadPicture()
     QCOMPARE(picture.isNull(), !expected.isValid());
     if (expected.isValid())
         QCOMPARE(picture.size(), expected);
+}
+
+void TestImageModel::pictureBytes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<qint64>("decoderBytes");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<bool>("loads");
+
+    constexpr qint64 mp100 = qint64(11547) * 8660;
+    const QSize photo(11547, 8660);
+    QTest::newRow("100 MP photo") << photo << int(QImage::Format_RGB32) << qint64(0) << false << 4 * mp100
+                                  << true;
+    QTest::newRow("100 MP photo, turned")
+        << photo << int(QImage::Format_RGB32) << qint64(0) << true << 8 * mp100 << true;
+    // the scaler first makes a 32-bit copy of a grey picture
+    QTest::newRow("100 MP grey photo")
+        << photo << int(QImage::Format_Grayscale8) << qint64(0) << false << 5 * mp100 << true;
+    QTest::newRow("100 MP progressive photo")
+        << photo << int(QImage::Format_RGB32) << 3 * mp100 << false << 7 * mp100 << true;
+    // the GIF decoder does not say; it makes 32 bits, copied again to scale
+    QTest::newRow("GIF, format unknown")
+        << QSize(100, 10) << int(QImage::Format_Invalid) << qint64(0) << false << qint64(8000) << true;
+    QTest::newRow("16384 x 16384 at 16 bits") << QSize(16384, 16384) << int(QImage::Format_RGBX64)
+                                              << qint64(0) << false << (qint64(1) << 31) << false;
+    QTest::newRow("16384 x 16384 at 16 bits with alpha") << QSize(16384, 16384) << int(QImage::Format_RGBA64)
+                                                         << qint64(0) << false << (qint64(1) << 32) << false;
+    QTest::newRow("16384 x 16384 grey") << QSize(16384, 16384) << int(QImage::Format_Grayscale8) << qint64(0)
+                                        << false << 5 * (qint64(1) << 28) << false;
+}
+
+// What a picture needs at its worst moment, and whether that is allowed.
+void TestImageModel::pictureBytes()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, format);
+    QFETCH(qint64, decoderBytes);
+    QFETCH(bool, turned);
+    QFETCH(qint64, expected);
+    QFETCH(bool, loads);
+    const qint64 bytes = image::pictureBytes(size, format, decoderBytes, turned);
+    QCOMPARE(bytes, expected);
+    QCOMPARE(bytes <= image::maxPictureBytes, loads);
 }
 
 void TestImageModel::generateSource_data()

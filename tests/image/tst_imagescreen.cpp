@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The image screen at work, in both modes, driven the way a user drives it:
 // what the three surfaces show after each kind of control change, how the
@@ -49,12 +51,15 @@ private slots:
     void openFileThenLoadDefaults();
     void openFileRefused_data();
     void openFileRefused();
+    void refusedChoiceKeepsPicture_data();
+    void refusedChoiceKeepsPicture();
     void missingDefaultPicture();
     void truncatedBmpShowsWhatItHas();
 
 private:
     foto2dim *open(int mode);
     foto2dim *newest();
+    QMainWindow *newestWindow();
 
     std::unique_ptr<MessageGuard> guard;
     std::unique_ptr<foto2dim> window;
@@ -143,6 +148,19 @@ double meanDifference(const QImage &a, const QImage &b)
     return d / (3.0 * a.width() * a.height());
 }
 
+// Whether the source grid holds these grey levels, im 0.
+bool sourceHolds(const std::vector<int> &levels)
+{
+    const image::OwnedGrid &source = image::sharedState().sourceGrid;
+    if (levels.size() != std::size_t(image::gridSize) || !source.exists())
+        return false;
+    for (int x = 0; x < image::gridSide; ++x)
+        for (int y = 0; y < image::gridSide; ++y)
+            if (source.at(x, y).re != levels[x * image::gridSide + y] || source.at(x, y).im != 0)
+                return false;
+    return true;
+}
+
 QString caption(QObject *screen)
 {
     return child<QPushButton>(screen, "pushButton_10")->text();
@@ -212,6 +230,15 @@ foto2dim *TestImageScreen::newest()
     while (foto2dim *next = screen->findChild<foto2dim *>(QString(), Qt::FindDirectChildrenOnly))
         screen = next;
     return screen;
+}
+
+// The window opened last, of any kind ("Back" opens a start screen).
+QMainWindow *TestImageScreen::newestWindow()
+{
+    QMainWindow *last = window.get();
+    while (auto *next = last->findChild<QMainWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        last = next;
+    return last;
 }
 
 void TestImageScreen::firstShow_data()
@@ -577,7 +604,6 @@ void TestImageScreen::openFileRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("readable"); // the dialog lets it through; the generation refuses it
 
     const QByteArray png = encoded(halves(), "PNG");
     const QByteArray jpeg = encoded(halves(), "JPEG");
@@ -588,21 +614,20 @@ void TestImageScreen::openFileRefused_data()
     huge.replace(16, 4, side);
     huge.replace(20, 4, side);
 
-    QTest::newRow("cancelled dialog") << "" << QByteArray() << false;
-    QTest::newRow("missing file") << "missing.png" << QByteArray() << false;
-    QTest::newRow("folder") << "folder.png" << QByteArray() << false;
-    QTest::newRow("empty file") << "empty.png" << QByteArray("") << true;
-    QTest::newRow("text named png") << "text.png" << QByteArray("no picture in here\n") << true;
-    QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 3) << true;
-    QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(200) << true;
-    QTest::newRow("60000 x 60000 header") << "huge.png" << huge << true;
+    QTest::newRow("cancelled dialog") << "" << QByteArray();
+    QTest::newRow("missing file") << "missing.png" << QByteArray();
+    QTest::newRow("folder") << "folder.png" << QByteArray();
+    QTest::newRow("empty file") << "empty.png" << QByteArray("");
+    QTest::newRow("text named png") << "text.png" << QByteArray("no picture in here\n");
+    QTest::newRow("truncated png") << "cut.png" << png.left(png.size() / 3);
+    QTest::newRow("truncated jpeg") << "cut.jpg" << jpeg.left(200);
+    QTest::newRow("60000 x 60000 header") << "huge.png" << huge;
 }
 
 void TestImageScreen::openFileRefused()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, readable);
 
     QTemporaryDir folder;
     QString path;
@@ -617,28 +642,80 @@ void TestImageScreen::openFileRefused()
 
     foto2dim *screen = open(2);
     const QVector<qint64> keys = surfaceKeys(screen);
+    const std::vector<int> shipped = image::greyLevels(image::loadPicture("./images/tarn_blur.bmp"));
     nextAnswer = path;
     userClick(child<QPushButton>(screen, "pushButton_5"));
 
-    if (!readable) {
-        // one error box; path, grids and pictures as they were
-        QCOMPARE(errorBoxes, 1);
-        QCOMPARE(image::sharedState().imagePath, QStringLiteral("./images/tarn_blur.bmp"));
-        QCOMPARE(surfaceKeys(screen), keys);
-        QCOMPARE(newest(), screen);
-        return;
-    }
-    // the generation refuses it on this screen, and again on the new one
-    QCOMPARE(image::sharedState().imagePath, path);
-    foto2dim *next = newest();
-    QVERIFY(next != screen);
-    QVERIFY(errorBoxes >= 2);
-    // the new screen still works: opening the default picture again
+    // whether the dialog or the picture refuses it: one error box; path,
+    // grids and pictures as they were
+    QCOMPARE(errorBoxes, 1);
+    QCOMPARE(image::sharedState().imagePath, QStringLiteral("./images/tarn_blur.bmp"));
+    QVERIFY(sourceHolds(shipped));
+    QCOMPARE(surfaceKeys(screen), keys);
+    QCOMPARE(newest(), screen);
+
+    // the screen still works: opening the default picture again
     errorBoxes = 0;
     nextAnswer = QDir::current().absoluteFilePath("images/tarn_blur.bmp");
-    userClick(child<QPushButton>(next, "pushButton_5"));
+    userClick(child<QPushButton>(screen, "pushButton_5"));
     QCOMPARE(errorBoxes, 0);
-    QVERIFY(image::sharedState().sourceGrid.at(128, 128).re > 0);
+    QVERIFY(newest() != screen);
+    QVERIFY(sourceHolds(shipped));
+}
+
+void TestImageScreen::refusedChoiceKeepsPicture_data()
+{
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("default picture") << false;
+    QTest::newRow("picture opened before") << true;
+}
+
+// After a refused choice the screen goes on with the picture it had: a new
+// generation, "Back" and "Image filtering" again show it, without a box.
+void TestImageScreen::refusedChoiceKeepsPicture()
+{
+    QFETCH(bool, openedBefore);
+    QTemporaryDir folder;
+    const QString text = folder.filePath("text.png");
+    QVERIFY(writeFile(text, "no picture in here\n"));
+
+    foto2dim *screen = open(2);
+    if (openedBefore) {
+        nextAnswer = folder.filePath("halves.png");
+        QVERIFY(halves().save(nextAnswer));
+        userClick(child<QPushButton>(screen, "pushButton_5"));
+        screen = newest();
+        QVERIFY(QTest::qWaitForWindowExposed(screen, patienceMs));
+    }
+    QCOMPARE(errorBoxes, 0);
+    const QString before = image::sharedState().imagePath;
+    const std::vector<int> levels = image::greyLevels(image::loadPicture(before));
+    QVERIFY(sourceHolds(levels));
+
+    nextAnswer = text;
+    userClick(child<QPushButton>(screen, "pushButton_5"));
+    QCOMPARE(errorBoxes, 1);
+    QCOMPARE(newest(), screen);
+
+    // a noise slider step generates from the same picture
+    userClick(child<QCheckBox>(screen, "checkBox"));
+    const QVector<qint64> keys = surfaceKeys(screen);
+    child<QSlider>(screen, "horizontalSlider")->setValue(25);
+    QVERIFY(surfaceKeys(screen)[0] != keys[0]);
+    QCOMPARE(errorBoxes, 1);
+    QCOMPARE(image::sharedState().imagePath, before);
+    QVERIFY(sourceHolds(levels));
+
+    userClick(child<QPushButton>(screen, "pushButton_3"));
+    QMainWindow *start = newestWindow();
+    QVERIFY(start != screen && !qobject_cast<foto2dim *>(start));
+    userClick(child<QPushButton>(start, "pushButton_3"));
+    auto *again = qobject_cast<foto2dim *>(newestWindow());
+    QVERIFY(again && again->screenMode() == 2);
+    QVERIFY(QTest::qWaitForWindowExposed(again, patienceMs));
+    QCOMPARE(errorBoxes, 1);
+    QCOMPARE(image::sharedState().imagePath, before);
+    QVERIFY(sourceHolds(levels));
 }
 
 // Without the default picture the screen opens with the error box twice and
