@@ -22,12 +22,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private slots:
-    void on_pushButton_clicked();
-    void on_pushButton_4_clicked();
-    void on_pushButton_5_clicked();
-    void on_pushButton_2_clicked();
-    void on_pushButton_3_clicked();
-    void on_pushButton_6_clicked();
+    void on_pushButton_clicked(); // "Pulse filtering"
+    void on_pushButton_4_clicked(); // "Authors"
+    void on_pushButton_5_clicked(); // "Exit"
+    void on_pushButton_2_clicked(); // "Filtering of a Gaussian beam"
+    void on_pushButton_3_clicked(); // "Image filtering"
+    void on_pushButton_6_clicked(); // "Back to menu" on the authors page
 
 private:
     Ui::MainWindow_start *ui;

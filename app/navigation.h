@@ -39,15 +39,15 @@ inline void showFullScreenNow(QWidget *window, QScreen *screen = nullptr)
     window->showFullScreen();
 }
 
-/// Moves from the window `current` to a new screen: the new window is owned
-/// by `current`, titled, shown full-screen, and `current` is only hidden.
-/// Windows are never reused or deleted while the program runs; the first
-/// start screen's destruction at the end takes the whole chain with it.
 /// A window that another has replaced is never shown again: gives back what
 /// it holds only for drawing, its window-system surface and buffer and the
 /// pictures on its labels. The window itself, its widgets and its state stay.
 void releaseHiddenWindow(QWidget *window);
 
+/// Moves from the window `current` to a new screen: the new window is owned
+/// by `current`, titled, shown full-screen, and `current` is only hidden.
+/// Windows are never reused or deleted while the program runs; the first
+/// start screen's destruction at the end takes the whole chain with it.
 template <class Screen, class... Args> Screen *openScreen(QMainWindow *current, Args... args)
 {
     // the new screen opens where the lecturer has put the current one (on a

@@ -49,27 +49,27 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
-    void on_pushButton_3_clicked();
-    void on_pushButton_clicked();
-    void on_pushButton_2_clicked();
-    void on_checkBox_stateChanged(int arg1);
-    void on_checkBox_2_stateChanged(int arg1);
-    void on_checkBox_4_stateChanged(int arg1);
-    void on_checkBox_5_stateChanged(int arg1);
-    void on_checkBox_6_toggled(bool checked);
-    void on_horizontalSlider_4_valueChanged(int value);
-    void on_horizontalSlider_valueChanged(int value);
-    void on_horizontalSlider_3_valueChanged(int value);
-    void on_horizontalSlider_2_valueChanged(int value);
-    void on_pushButton_5_clicked();
-    void on_pushButton_6_clicked();
-    void on_pushButton_7_clicked();
-    void on_pushButton_8_clicked();
-    void on_pushButton_9_clicked();
-    void on_pushButton_10_clicked();
-    void on_radioButton_clicked();
-    void on_radioButton_2_clicked();
-    void on_radioButton_3_clicked();
+    void on_pushButton_3_clicked(); // "Back"
+    void on_pushButton_clicked(); // hidden: generation (source and noise)
+    void on_pushButton_2_clicked(); // hidden: pipeline
+    void on_checkBox_stateChanged(int arg1); // "Broadband" noise
+    void on_checkBox_2_stateChanged(int arg1); // "Gaussian" grating
+    void on_checkBox_4_stateChanged(int arg1); // hidden flag: source in the input
+    void on_checkBox_5_stateChanged(int arg1); // hidden flag: noise in the input
+    void on_checkBox_6_toggled(bool checked); // "Add filter"
+    void on_horizontalSlider_4_valueChanged(int value); // filter "Band"
+    void on_horizontalSlider_valueChanged(int value); // noise "Intensity"
+    void on_horizontalSlider_3_valueChanged(int value); // grating "Band"
+    void on_horizontalSlider_2_valueChanged(int value); // grating "Frequency"
+    void on_pushButton_5_clicked(); // "Open file ..."
+    void on_pushButton_6_clicked(); // hidden: combination
+    void on_pushButton_7_clicked(); // "Color"
+    void on_pushButton_8_clicked(); // "Noise only"
+    void on_pushButton_9_clicked(); // "Load defaults"
+    void on_pushButton_10_clicked(); // input caption: clean view toggle
+    void on_radioButton_clicked(); // zoom "x1"
+    void on_radioButton_2_clicked(); // zoom "x2"
+    void on_radioButton_3_clicked(); // zoom "x4"
 
 private:
     enum class Caption { Input, SignalAndNoise, Noise };
