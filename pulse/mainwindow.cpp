@@ -469,35 +469,31 @@ void MainWindow::on_pushButton_3_clicked()
 // the second one's choice stands.
 void MainWindow::on_radioButton_6_toggled(bool)
 {
-    ui->radioButton_3->setChecked(false);
-    ui->radioButton_22->setChecked(false);
-    setColouredNoiseControlsEnabled(true);
-    ui->horizontalSlider->setEnabled(false);
-    ui->horizontalSlider_8->setEnabled(false);
-    inputChanged = 1;
-    noiseDirty = true;
-    requestRecompute();
+    chooseNoiseKind(ui->radioButton_6);
 }
 
 void MainWindow::on_radioButton_3_toggled(bool)
 {
-    ui->radioButton_6->setChecked(false);
-    ui->radioButton_22->setChecked(false);
-    ui->horizontalSlider_8->setEnabled(true);
-    ui->horizontalSlider->setEnabled(false);
-    setColouredNoiseControlsEnabled(false);
-    inputChanged = 1;
-    noiseDirty = true;
-    requestRecompute();
+    chooseNoiseKind(ui->radioButton_3);
 }
 
 void MainWindow::on_radioButton_22_toggled(bool)
 {
-    ui->radioButton_6->setChecked(false);
-    ui->radioButton_3->setChecked(false);
-    ui->horizontalSlider->setEnabled(true);
-    setColouredNoiseControlsEnabled(false);
-    ui->horizontalSlider_8->setEnabled(false);
+    chooseNoiseKind(ui->radioButton_22);
+}
+
+// The noise-kind rule, for coloured (radioButton_6), white (radioButton_3)
+// and broadband noise (radioButton_22): the other two buttons unchecked,
+// which runs their handlers first; then only the chosen kind's sliders
+// enabled, and new noise.
+void MainWindow::chooseNoiseKind(const QRadioButton *chosen)
+{
+    for (QRadioButton *kind : { ui->radioButton_6, ui->radioButton_3, ui->radioButton_22 })
+        if (kind != chosen)
+            kind->setChecked(false);
+    setColouredNoiseControlsEnabled(chosen == ui->radioButton_6);
+    ui->horizontalSlider_8->setEnabled(chosen == ui->radioButton_3);
+    ui->horizontalSlider->setEnabled(chosen == ui->radioButton_22);
     inputChanged = 1;
     noiseDirty = true;
     requestRecompute();

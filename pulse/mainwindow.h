@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPen>
 
+class QRadioButton;
+
 namespace Ui {
 class MainWindow;
 }
@@ -72,6 +74,7 @@ private:
     void requestRecompute();
     void enterIntoSlider(QLineEdit *edit, QSlider *slider, double factor);
     void setColouredNoiseControlsEnabled(bool on);
+    void chooseNoiseKind(const QRadioButton *chosen);
 
     // recompute state: set by the handlers, cleared by the recompute
     int inputChanged = 0;
