@@ -4,6 +4,12 @@
 # forms/ru beside it. app/ builds the two GUI libraries from what the
 # screens declared.
 function(vellora_add_screen)
+    # app/ reads what the screens declared when it makes the editions: a
+    # screen declared after that would be left out of both programs
+    if(TARGET vellora_gui_en)
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: a screen declared after app/ made the editions "
+            "would be left out of them; add its folder before app/ in the top-level CMakeLists.txt")
+    endif()
     cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
     set(sources "")
     foreach(source IN LISTS arg_SOURCES)
