@@ -4,6 +4,7 @@
 #include "app/navigation.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
+#include "tools/picturefiles.h"
 #include "ui_mainwindow_start.h"
 
 #include <QLabel>
@@ -62,8 +63,8 @@ MainWindow_start::~MainWindow_start()
 void MainWindow_start::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    showPicture(ui->label_3, QStringLiteral("./bin/tarn.png"), squareOf(ui->label_3));
-    showPicture(ui->label, QStringLiteral("./bin/lyn.png"), squareOf(ui->label));
+    showPicture(ui->label_3, QString::fromLatin1(picturefiles::tarnLogo), squareOf(ui->label_3));
+    showPicture(ui->label, QString::fromLatin1(picturefiles::lynLogo), squareOf(ui->label));
 }
 
 void MainWindow_start::on_pushButton_clicked()
@@ -74,8 +75,8 @@ void MainWindow_start::on_pushButton_clicked()
 void MainWindow_start::on_pushButton_4_clicked()
 {
     ui->stackedWidget->setCurrentIndex(1);
-    showPicture(ui->label_9, QStringLiteral("./bin/pellan.jpg"), ui->label_9->size());
-    showPicture(ui->label_10, QStringLiteral("./bin/orvik.jpg"), ui->label_10->size());
+    showPicture(ui->label_9, QString::fromLatin1(picturefiles::pellanPortrait), ui->label_9->size());
+    showPicture(ui->label_10, QString::fromLatin1(picturefiles::orvikPortrait), ui->label_10->size());
 }
 
 void MainWindow_start::on_pushButton_5_clicked()

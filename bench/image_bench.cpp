@@ -50,7 +50,8 @@
 // the folder of the reference scripts.
 
 #include "image/foto2dim.h"
-#include "image/image_model.h"
+#include "image/pipeline.h"
+#include "image/sources.h"
 #include "reference_python.h"
 #include "transform/fft2d.h"
 #if __has_include("transform/fft2d_detail.h")

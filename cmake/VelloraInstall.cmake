@@ -44,15 +44,12 @@ add_custom_target(vellora_icons ALL DEPENDS ${vellora_icon_files})
 # --- install rules
 install(TARGETS vellora_en vellora_ru RUNTIME DESTINATION "${VELLORA_INSTALL_APPDIR}")
 
-# the pictures that tools/picturegen.cpp draws
-install(FILES
-    "${CMAKE_BINARY_DIR}/bin/tarn.png"
-    "${CMAKE_BINARY_DIR}/bin/lyn.png"
-    "${CMAKE_BINARY_DIR}/bin/pellan.jpg"
-    "${CMAKE_BINARY_DIR}/bin/orvik.jpg"
-    DESTINATION "${VELLORA_INSTALL_APPDIR}/bin")
-install(FILES "${CMAKE_BINARY_DIR}/images/tarn_blur.bmp"
-    DESTINATION "${VELLORA_INSTALL_APPDIR}/images")
+# the pictures that tools/picturegen.cpp draws, each in the same folder below
+# the program's folder as below the build folder
+foreach(picture IN LISTS VELLORA_PICTURES)
+    get_filename_component(folder "${picture}" DIRECTORY)
+    install(FILES "${CMAKE_BINARY_DIR}/${picture}" DESTINATION "${VELLORA_INSTALL_APPDIR}/${folder}")
+endforeach()
 
 foreach(size IN LISTS vellora_icon_sizes)
     install(FILES "${vellora_icon_root}/hicolor/${size}x${size}/apps/vellora.png"

@@ -1,6 +1,6 @@
 #include "image/picturecache.h"
 
-#include "image/image_model.h"
+#include "image/sources.h"
 
 #include <QDateTime>
 #include <QFileInfo>

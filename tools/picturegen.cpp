@@ -5,6 +5,8 @@
 //
 // Usage: vellora_picturegen <output root>   (writes <root>/bin and <root>/images)
 
+#include "tools/picturefiles.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -979,6 +981,12 @@ bool savePicture(const QImage &image, const QString &path, const char *format, i
     return false;
 }
 
+/// Where a picture the programs open as `name` goes below the output root.
+QString inRoot(const QDir &root, const char *name)
+{
+    return QDir::cleanPath(root.filePath(QString::fromLatin1(name)));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -999,10 +1007,10 @@ int main(int argc, char *argv[])
     }
 
     const QImage scene = lakesideScene().convertToFormat(QImage::Format_RGB888);
-    const bool ok = savePicture(brenmoorLogo(), root.filePath(QStringLiteral("bin/tarn.png")), "PNG", -1)
-        && savePicture(tallibrookLogo(), root.filePath(QStringLiteral("bin/lyn.png")), "PNG", -1)
-        && savePicture(portrait(pellandreStyle()), root.filePath(QStringLiteral("bin/pellan.jpg")), "JPG", 92)
-        && savePicture(portrait(orviksonStyle()), root.filePath(QStringLiteral("bin/orvik.jpg")), "JPG", 92)
-        && savePicture(scene, root.filePath(QStringLiteral("images/tarn_blur.bmp")), "BMP", -1);
+    const bool ok = savePicture(brenmoorLogo(), inRoot(root, picturefiles::tarnLogo), "PNG", -1)
+        && savePicture(tallibrookLogo(), inRoot(root, picturefiles::lynLogo), "PNG", -1)
+        && savePicture(portrait(pellandreStyle()), inRoot(root, picturefiles::pellanPortrait), "JPG", 92)
+        && savePicture(portrait(orviksonStyle()), inRoot(root, picturefiles::orvikPortrait), "JPG", 92)
+        && savePicture(scene, inRoot(root, picturefiles::defaultPicture), "BMP", -1);
     return ok ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 //   a null picture;
 // - both grids then hold every level as re with im = 0.
 
-#include "image/image_model.h"
+#include "image/sources.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #include "../support/patience.h"
 #include "../support/screentools.h"
 #include "image/foto2dim.h"
-#include "image/image_model.h"
+#include "image/sources.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,6 @@
 #include "../support/picturefiles.h"
-#include "image/image_model.h"
+#include "image/pipeline.h"
+#include "image/sources.h"
 
 #include "platform/random.h"
 

@@ -4,7 +4,8 @@
 #include "../support/screentools.h"
 #include "app/edition.h"
 #include "image/foto2dim.h"
-#include "image/image_model.h"
+#include "image/pipeline.h"
+#include "image/sources.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "../support/picturefiles.h"
-#include "image/image_model.h"
+#include "image/sources.h"
 #include "image/picturecache.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "image/image_model.h"
+#include "image/grid.h"
 
 namespace image {
 

@@ -1,4 +1,4 @@
-#include "image/image_model.h"
+#include "image/sources.h"
 #include "image/picturecache.h"
 
 #include "image/rowblocks.h"
