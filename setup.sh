@@ -25,6 +25,6 @@ install_missing() {
 }
 
 build() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build build -j"$(nproc)"
+    cmake --preset default
+    cmake --build --preset default -j"$(nproc)"
 }

@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 . ./setup.sh
 install_missing $PKGS $TEST_PKGS $BENCH_PKGS
 build
-cd build && ctest --output-on-failure -j"$(nproc)"
+ctest --preset default -j"$(nproc)"

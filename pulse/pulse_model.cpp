@@ -22,17 +22,6 @@ double displayTime(int i)
     return -20.0 + i * timeStep;
 }
 
-void fillTransformTimes(double *times)
-{
-    double t = 0.0;
-    for (int i = 0; i < sampleCount; ++i) {
-        if (i == halfCount)
-            t = -20.0;
-        times[i] = t;
-        t += timeStep;
-    }
-}
-
 std::vector<double> displayTimes()
 {
     std::vector<double> x(sampleCount);

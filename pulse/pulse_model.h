@@ -80,7 +80,8 @@ struct PulseParams
 
 /// Time in seconds of sample i in transform order: i·Δt for i < 2048, and
 /// −20 + (i − 2048)·Δt above, so time 0 is sample 0. Every value is exact and
-/// bit-equal to the running sum that fillTransformTimes builds.
+/// bit-equal to a running sum: start at 0, add Δt after each sample, and
+/// restart from −20.0 at sample 2048.
 double transformTime(int i);
 
 /// Time in seconds of sample i in display order: −20 + i·Δt. Display sample i
@@ -92,10 +93,6 @@ inline int transformIndex(int i)
 {
     return (i + halfCount) % sampleCount;
 }
-
-/// Fills 4096 times in transform order the way the screen always did: start
-/// at 0, add Δt after each sample, and restart from −20.0 at sample 2048.
-void fillTransformTimes(double *times);
 
 /// The 4096 display times −20 … 20 − Δt, the x values of both time plots.
 std::vector<double> displayTimes();

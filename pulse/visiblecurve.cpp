@@ -14,17 +14,13 @@ void VisibleCurve::drawSeries(QPainter *painter, const QwtScaleMap &xMap, const 
     if (from > to)
         return;
 
-    // index of the first sample at or beyond x, searched in [from, to + 1)
+    // index of the first sample at or beyond x, kept within [from, to + 1]:
+    // with "x <= sample" as its order, Qwt's upper-bound search finds the
+    // first sample that is not left of x, and -1 when every sample is
     const auto firstFrom = [&](double x) {
-        int low = from, high = to + 1;
-        while (low < high) {
-            const int middle = low + (high - low) / 2;
-            if (points->sample(size_t(middle)).x() < x)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
+        const int index = qwtUpperSampleIndex<QPointF>(
+            *points, x, [](double value, const QPointF &sample) { return value <= sample.x(); });
+        return qBound(from, index < 0 ? int(points->size()) : index, to + 1);
     };
     constexpr int margin = 2;
     const int first = qMax(from, firstFrom(qMin(xMap.s1(), xMap.s2())) - margin);

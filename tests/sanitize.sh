@@ -1,27 +1,21 @@
 #!/bin/sh
 # Usage: tests/sanitize.sh   builds ./build-sanitize with AddressSanitizer,
-# LeakSanitizer and UndefinedBehaviorSanitizer (VELLORA_SANITIZE=ON) and runs
-# every test there, the end-to-end ones included. Any sanitizer report fails
-# the test that printed it.
+# LeakSanitizer and UndefinedBehaviorSanitizer (the preset sanitize of
+# CMakePresets.json) and runs every test there, the end-to-end ones included.
+# Any sanitizer report fails the test that printed it.
 set -eu
 cd "$(dirname "$0")/.."
 . ./setup.sh
 install_missing $PKGS $TEST_PKGS
 
-# Exported before the build as well: the picture generator runs during it.
-# The tests inherit this environment from ctest, and the end-to-end scripts
-# pass it on to the programs they start. Qt is built without frame pointers,
-# so only the slow unwinder sees through its frames to the allocation sites
-# that tests/lsan.supp names.
-UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0
-LSAN_OPTIONS=suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS ASAN_OPTIONS LSAN_OPTIONS
-
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_SANITIZE=ON
-cmake --build build-sanitize -j"$(nproc)"
-cd build-sanitize
-ctest --output-on-failure -j"$(nproc)" && exit 0
+# The presets set the sanitizers' options for the build as well (the
+# picture generator runs during it) and for the tests, which pass them on to
+# the programs they start. Qt is built without frame pointers, so only the
+# slow unwinder (fast_unwind_on_malloc=0) sees through its frames to the
+# allocation sites that tests/lsan.supp names.
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$(nproc)"
+ctest --preset sanitize -j"$(nproc)" && exit 0
 
 # LeakSanitizer's own tracer, which stops the threads for the leak check at
 # exit, now and then crashes with "Tracer caught signal 11" (a fault of the
@@ -43,16 +37,16 @@ verdicts=$(awk '
         next
     }
     /^Test Failed/ { print name, (tracer && !other ? "tracer" : "failed") }
-' Testing/Temporary/LastTest.log)
+' build-sanitize/Testing/Temporary/LastTest.log)
 # ctest's own list of the failed tests ("number:name" a line) is the one
 # that counts: each of them must be such a crash
 crashed=""
-for test in $(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log); do
+for test in $(sed 's/^[0-9]*://' build-sanitize/Testing/Temporary/LastTestsFailed.log); do
     printf '%s\n' "$verdicts" | grep -qx "$test tracer" || exit 1
     crashed="$crashed $test"
 done
 [ -n "$crashed" ] || exit 1
 for test in $crashed; do
     echo "sanitize.sh: repeating $test once: its checks passed and only LeakSanitizer's tracer crashed at exit"
-    ctest --output-on-failure -R "^$test\$" || exit 1
+    ctest --preset sanitize -R "^$test\$" || exit 1
 done

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Usage: tests/fuzz/run.sh [seconds]   builds the libFuzzer targets in
-# ./build-fuzz (clang, -DVELLORA_FUZZ=ON) and runs both side by side for the
+# ./build-fuzz (clang, the preset fuzz) and runs both side by side for the
 # given time each (600 s unless told), each from a scratch copy of its seed
 # corpus in tests/fuzz/corpus, so the committed corpus stays as it is. A
 # finding does not end a run: every crash, timeout (10 s) and excess of
@@ -19,8 +19,8 @@ esac
 
 root=$(pwd)
 build="build-fuzz"
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORA_FUZZ=ON
-cmake --build "$build" -j"$(nproc)" --target fuzz_picture fuzz_lineentry
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$(nproc)" --target fuzz_picture fuzz_lineentry
 
 runs=$root/$build/fuzz-runs
 rm -rf "$runs"

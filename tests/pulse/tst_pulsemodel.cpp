@@ -105,8 +105,16 @@ void TestPulseModel::parameterUnits()
 
 void TestPulseModel::timeGrids()
 {
+    // the times in transform order as a running sum, the way the screen
+    // always made them: from 0, plus Δt a sample, from −20.0 at sample 2048
     std::vector<double> accumulated(n);
-    pulse::fillTransformTimes(accumulated.data());
+    double t = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (i == pulse::halfCount)
+            t = -20.0;
+        accumulated[i] = t;
+        t += pulse::timeStep;
+    }
     const std::vector<double> display = pulse::displayTimes();
 
     // every time is exact, so the closed forms match the running sum bit for bit
