@@ -10,23 +10,22 @@
 // Wherever a file holds a whole picture it is the same 64 × 64 one: the left
 // half white, the right half black, so the test can tell at two points of
 // the grid whether the picture arrived. PNG, GIF, CMYK JPEG and run-length
-// BMP are put together byte by byte here, as Qt cannot write those; plain
-// JPEG and BMP come from Qt's own writers. The corpus is committed; run this
-// by hand only to change it (see tests/data/README.md).
+// BMP are put together byte by byte here and in tests/support/pictureforge,
+// as Qt cannot write those; plain JPEG and BMP come from Qt's own writers.
+// The corpus is committed; run this by hand only to change it (see
+// tests/data/README.md).
 //
 // Usage: vellora_badpictures <folder>   (the folder is created if missing)
 
-#include <QBuffer>
+#include "tests/support/pictureforge.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QString>
 #include <QTextStream>
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -34,106 +33,18 @@ namespace {
 constexpr int side = 64;
 constexpr int half = side / 2;
 
-// --- bytes -----------------------------------------------------------------
-
-void putBig32(QByteArray &out, quint32 v)
-{
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-}
-
-void putBig16(QByteArray &out, int v)
-{
-    out.append(char(v >> 8)).append(char(v));
-}
-
-void putLittle16(QByteArray &out, int v)
-{
-    out.append(char(v)).append(char(v >> 8));
-}
-
-void putLittle32(QByteArray &out, quint32 v)
-{
-    out.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
-}
-
-void setBig32(QByteArray &bytes, int at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char(v >> (24 - 8 * i));
-}
-
-void setBig16(QByteArray &bytes, int at, int v)
-{
-    bytes[at] = char(v >> 8);
-    bytes[at + 1] = char(v);
-}
-
-void setLittle32(QByteArray &bytes, int at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char(v >> (8 * i));
-}
+// Qt writes JPEG and BMP at this quality here (the BMP writer ignores it)
+constexpr int quality = 90;
 
 // --- PNG -------------------------------------------------------------------
 
-quint32 crc32(const char *data, int size)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t {};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (int i = 0; i < size; ++i)
-        c = table[(c ^ quint8(data[i])) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-void putChunk(QByteArray &out, const char *type, const QByteArray &data)
-{
-    putBig32(out, quint32(data.size()));
-    const int start = out.size();
-    out.append(type, 4).append(data);
-    putBig32(out, crc32(out.constData() + start, out.size() - start));
-}
-
-// A PNG of one IDAT chunk; `rows` holds the raw scanlines without their
-// filter bytes, which are all 0 (no filter).
+// A PNG of one IDAT chunk at the strongest compression; `rows` holds the raw
+// scanlines without their filter bytes, which are all 0 (no filter).
 QByteArray png(int width, int height, int depth, int colourType, const QByteArray &rows,
     const QByteArray &palette = QByteArray())
 {
-    QByteArray out("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    putBig32(header, quint32(width));
-    putBig32(header, quint32(height));
-    header.append(char(depth)).append(char(colourType)).append('\0').append('\0').append('\0');
-    putChunk(out, "IHDR", header);
-    if (!palette.isEmpty())
-        putChunk(out, "PLTE", palette);
-
-    const int stride = rows.size() / height;
-    QByteArray filtered;
-    for (int y = 0; y < height; ++y)
-        filtered.append('\0').append(rows.mid(y * stride, stride));
-    // qCompress puts the length in front of a plain zlib stream
-    putChunk(out, "IDAT", qCompress(filtered, 9).mid(4));
-    putChunk(out, "IEND", QByteArray());
-    return out;
-}
-
-// The header of a PNG made to claim another size, its CRC made good again so
-// only the size is wrong.
-QByteArray withPngSize(QByteArray bytes, quint32 width, quint32 height)
-{
-    setBig32(bytes, 16, width);
-    setBig32(bytes, 20, height);
-    setBig32(bytes, 29, crc32(bytes.constData() + 12, 17));
-    return bytes;
+    return forge::png(quint32(width), quint32(height), depth, colourType,
+        forge::unfilteredScanlines(rows, height), 9, 0, palette);
 }
 
 // The halves picture in PNG: each pixel's bytes from `white` or `black`.
@@ -166,71 +77,19 @@ QByteArray stripPng(int height)
 
 // --- GIF -------------------------------------------------------------------
 
-// LZW with 8-bit pixels and codes held at 9 bits: a clear code every 128
-// pixels keeps the table from ever growing past 512 entries.
-QByteArray gifImageData(const QByteArray &indices)
-{
-    constexpr int clear = 256;
-    constexpr int end = 257;
-    QByteArray packed;
-    quint32 bits = 0;
-    int count = 0;
-    const auto put = [&](int code) {
-        bits |= quint32(code) << count;
-        count += 9;
-        while (count >= 8) {
-            packed.append(char(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    for (int i = 0; i < indices.size(); ++i) {
-        if (i % 128 == 0)
-            put(clear);
-        put(quint8(indices[i]));
-    }
-    put(end);
-    if (count > 0)
-        packed.append(char(bits & 0xFF));
-
-    QByteArray out(1, char(8)); // minimum code size
-    for (int at = 0; at < packed.size(); at += 255) {
-        const QByteArray block = packed.mid(at, 255);
-        out.append(char(block.size())).append(block);
-    }
-    out.append('\0');
-    return out;
-}
-
+// A frame of 64 × 64 8-bit indices, a clear code every 128 of them.
 QByteArray gifFrame(const QByteArray &indices, int left, int top, int delay)
 {
-    QByteArray out;
-    if (delay >= 0) {
-        // graphic control: leave the frame in place, `delay` hundredths
-        out.append("\x21\xf9\x04\x04", 4);
-        putLittle16(out, delay);
-        out.append("\x00\x00", 2);
-    }
-    out.append(',');
-    putLittle16(out, left);
-    putLittle16(out, top);
-    putLittle16(out, side);
-    putLittle16(out, side);
-    out.append('\0'); // no local colour table, not interlaced
-    out.append(gifImageData(indices));
-    return out;
+    return forge::gifFrame(left, top, side, side, forge::gifImageData(indices, 8, 128), delay);
 }
 
 // Header, logical screen and a 256-step grey colour table.
 QByteArray gifHeader(int width, int height)
 {
-    QByteArray out("GIF89a");
-    putLittle16(out, width);
-    putLittle16(out, height);
-    out.append("\xf7\x00\x00", 3); // global table of 256 colours, background 0
+    QByteArray greys;
     for (int i = 0; i < 256; ++i)
-        out.append(char(i)).append(char(i)).append(char(i));
-    return out;
+        greys.append(char(i)).append(char(i)).append(char(i));
+    return forge::gifHeader(width, height, greys, 8);
 }
 
 QByteArray halvesIndices(bool inverted)
@@ -255,26 +114,13 @@ QByteArray greyIndices(const QImage &picture)
 QByteArray animatedGif()
 {
     QByteArray out = gifHeader(side, side);
-    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    out.append(forge::gifLoopForever());
     out.append(gifFrame(halvesIndices(false), 0, 0, 50));
     out.append(gifFrame(halvesIndices(true), 0, 0, 50));
     return out + ';';
 }
 
 // --- JPEG ------------------------------------------------------------------
-
-QByteArray encoded(const QImage &picture, const char *format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(90);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(picture))
-        qFatal("cannot write %s: %s", format, qPrintable(writer.errorString()));
-    return bytes;
-}
 
 // The halves picture, flat or textured. The textured one varies each
 // pixel by up to 63 grey levels (lighter on the white half, darker on the
@@ -293,33 +139,6 @@ QImage halvesImage(bool textured)
             picture.setPixel(x, y, qRgb(g, g, g));
         }
     return picture;
-}
-
-// Offset of the first marker of `kinds` in a JPEG, walking its segments;
-// -1 if there is none before the scan.
-int jpegSegment(const QByteArray &bytes, std::initializer_list<quint8> kinds)
-{
-    int at = 2;
-    while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF) {
-        const quint8 kind = quint8(bytes[at + 1]);
-        for (quint8 k : kinds)
-            if (kind == k)
-                return at;
-        if (kind == 0xDA)
-            return -1;
-        at += 2 + (quint8(bytes[at + 2]) << 8 | quint8(bytes[at + 3]));
-    }
-    return -1;
-}
-
-QByteArray withJpegSize(QByteArray bytes, int width, int height)
-{
-    const int frame = jpegSegment(bytes, { 0xC0, 0xC1, 0xC2 });
-    if (frame < 0)
-        qFatal("no frame header in the JPEG");
-    setBig16(bytes, frame + 5, height);
-    setBig16(bytes, frame + 7, width);
-    return bytes;
 }
 
 // Huffman-coded bits, MSB first, with the 0xFF stuffing of the scan.
@@ -383,8 +202,8 @@ QByteArray cmykJpeg()
         16); // transform 0: none
     out.append("\xff\xdb\x00\x43\x00", 5).append(QByteArray(64, char(8))); // every step 8
     out.append("\xff\xc0\x00\x14\x08", 5);
-    putBig16(out, 16);
-    putBig16(out, 16);
+    forge::appendBig16(out, 16);
+    forge::appendBig16(out, 16);
     out.append('\x04');
     for (int c = 1; c <= 4; ++c)
         out.append(char(c)).append('\x11').append('\0');
@@ -420,13 +239,6 @@ QByteArray cmykJpeg()
 
 // --- BMP -------------------------------------------------------------------
 
-QByteArray withBmpSize(QByteArray bytes, int width, int height)
-{
-    setLittle32(bytes, 18, quint32(width));
-    setLittle32(bytes, 22, quint32(height));
-    return bytes;
-}
-
 // An 8-bit run-length BMP whose rows code only their left, white half and
 // then end: the right halves are never written by the file.
 QByteArray rle8SkipsBmp()
@@ -441,20 +253,20 @@ QByteArray rle8SkipsBmp()
     const int paletteSize = 256 * 4;
     const int offset = 14 + 40 + paletteSize;
     QByteArray out("BM");
-    putLittle32(out, quint32(offset + data.size()));
-    putLittle32(out, 0);
-    putLittle32(out, quint32(offset));
-    putLittle32(out, 40);
-    putLittle32(out, side);
-    putLittle32(out, side);
-    putLittle16(out, 1);
-    putLittle16(out, 8);
-    putLittle32(out, 1); // BI_RLE8
-    putLittle32(out, quint32(data.size()));
-    putLittle32(out, 2835);
-    putLittle32(out, 2835);
-    putLittle32(out, 256);
-    putLittle32(out, 0);
+    forge::appendLittle32(out, quint32(offset + data.size()));
+    forge::appendLittle32(out, 0);
+    forge::appendLittle32(out, quint32(offset));
+    forge::appendLittle32(out, 40);
+    forge::appendLittle32(out, side);
+    forge::appendLittle32(out, side);
+    forge::appendLittle16(out, 1);
+    forge::appendLittle16(out, 8);
+    forge::appendLittle32(out, 1); // BI_RLE8
+    forge::appendLittle32(out, quint32(data.size()));
+    forge::appendLittle32(out, 2835);
+    forge::appendLittle32(out, 2835);
+    forge::appendLittle32(out, 256);
+    forge::appendLittle32(out, 0);
     for (int i = 0; i < 256; ++i)
         out.append(char(i)).append(char(i)).append(char(i)).append('\0');
     return out + data;
@@ -526,14 +338,14 @@ QImage storedForOrientation(int o)
 // orientation, right after the start of the picture.
 QByteArray orientedJpeg(int o)
 {
-    const QByteArray plain = encoded(storedForOrientation(o), "JPEG");
+    const QByteArray plain = forge::encoded(storedForOrientation(o), "JPEG", quality);
     QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08", 14); // big-endian TIFF, first directory at 8
     exif.append("\0\x01", 2); // one entry
     exif.append("\x01\x12\0\x03\0\0\0\x01", 8); // orientation, SHORT, one value
-    putBig16(exif, o);
+    forge::appendBig16(exif, o);
     exif.append("\0\0\0\0\0\0", 6); // padding, no next directory
     QByteArray segment("\xff\xe1", 2);
-    putBig16(segment, exif.size() + 2);
+    forge::appendBig16(segment, exif.size() + 2);
     return plain.left(2) + segment + exif + plain.mid(2);
 }
 
@@ -589,13 +401,13 @@ int main(int argc, char **argv)
     const QImage textured = halvesImage(true);
     const QImage flat = halvesImage(false);
     const QByteArray wholePng = rgbPng(textured);
-    const QByteArray wholeJpeg = encoded(textured, "JPEG");
-    const QByteArray wholeBmp = encoded(textured, "BMP");
+    const QByteArray wholeJpeg = forge::encoded(textured, "JPEG", quality);
+    const QByteArray wholeBmp = forge::encoded(textured, "BMP", quality);
     const QByteArray wholeGif = gifHeader(side, side) + gifFrame(greyIndices(textured), 0, 0, -1) + ';';
-    const QByteArray progressiveJpeg = encoded(textured, "JPEG", true);
+    const QByteArray progressiveJpeg = forge::encoded(textured, "JPEG", quality, true);
     const QByteArray flatPng = rgbPng(flat);
-    const QByteArray flatJpeg = encoded(flat, "JPEG");
-    const QByteArray flatBmp = encoded(flat, "BMP");
+    const QByteArray flatJpeg = forge::encoded(flat, "JPEG", quality);
+    const QByteArray flatBmp = forge::encoded(flat, "BMP", quality);
 
     // whole pictures of every kind
     write("png_whole.png", wholePng);
@@ -614,7 +426,7 @@ int main(int argc, char **argv)
 
     // cut short: only the header, a third, all but the last 10 bytes
     const int pngHeader = 8 + 25; // signature and IHDR
-    const int jpegHeader = jpegSegment(wholeJpeg, { 0xDA });
+    const int jpegHeader = forge::jpegSegment(wholeJpeg, { 0xDA });
     const int bmpHeader = 54;
     const int gifHeaderSize = 6 + 7 + 768;
     const struct
@@ -640,18 +452,18 @@ int main(int argc, char **argv)
     write("png_bad_crc.png", badCrc);
 
     // headers that claim what no file of this size holds
-    write("png_claims_60000x60000.png", withPngSize(flatPng, 60000, 60000));
-    write("png_claims_100000x1.png", withPngSize(flatPng, 100000, 1));
-    write("png_claims_0x64.png", withPngSize(flatPng, 0, 64));
-    write("bmp_claims_60000x60000.bmp", withBmpSize(flatBmp, 60000, 60000));
-    write("bmp_claims_100000x1.bmp", withBmpSize(flatBmp, 100000, 1));
-    write("jpeg_claims_60000x60000.jpg", withJpegSize(flatJpeg, 60000, 60000));
+    write("png_claims_60000x60000.png", forge::withPngSize(flatPng, 60000, 60000));
+    write("png_claims_100000x1.png", forge::withPngSize(flatPng, 100000, 1));
+    write("png_claims_0x64.png", forge::withPngSize(flatPng, 0, 64));
+    write("bmp_claims_60000x60000.bmp", forge::withBmpSize(flatBmp, 60000, 60000));
+    write("bmp_claims_100000x1.bmp", forge::withBmpSize(flatBmp, 100000, 1));
+    write("jpeg_claims_60000x60000.jpg", forge::withJpegSize(flatJpeg, 60000, 60000));
     write("gif_claims_60000x60000.gif",
         gifHeader(60000, 60000) + gifFrame(halvesIndices(false), 0, 0, -1) + ';');
     write("ppm_claims_60000x60000.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(300, '\x7f'));
     write("png_claims_16384x16384_16bit.png",
-        withPngSize(png(side, side, 16, 2, sixteenBitHalves()), 16384, 16384));
-    write("png_claims_16384x16384.png", withPngSize(flatPng, 16384, 16384));
+        forge::withPngSize(png(side, side, 16, 2, sixteenBitHalves()), 16384, 16384));
+    write("png_claims_16384x16384.png", forge::withPngSize(flatPng, 16384, 16384));
     // a frame that lies wholly outside the logical screen
     write("gif_frame_outside.gif",
         gifHeader(side, side) + gifFrame(halvesIndices(false), 1000, 1000, -1) + ';');
@@ -677,7 +489,7 @@ int main(int argc, char **argv)
     for (int o = 1; o <= 8; ++o)
         write(QStringLiteral("jpeg_orientation_%1.jpg").arg(o), orientedJpeg(o));
     // decoders kept busy: a scan repeated 3000 times
-    write("jpeg_scans_3000.jpg", repeatedScans(encoded(flat, "JPEG", true), 3000));
+    write("jpeg_scans_3000.jpg", repeatedScans(forge::encoded(flat, "JPEG", quality, true), 3000));
     // a frame larger than its screen, in one direction and in both
     write("gif_screen_1x1.gif", gifOnScreen(1, 1));
     write("gif_screen_64x1.gif", gifOnScreen(side, 1));

@@ -3,18 +3,18 @@
 // Tiny pictures in every format Qt reads here, in several pixel formats, the
 // same cut short or with bytes flipped, and headers that claim sizes at and
 // beyond the limits of image::loadPicture. Everything is made here, by Qt's
-// writers or byte by byte; the output is the same on every run.
+// writers or byte by byte (with tests/support/pictureforge); the output is
+// the same on every run.
 
-#include <QBuffer>
+#include "tests/support/pictureforge.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
-#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,21 +44,6 @@ void saveFamily(const QString &name, const QByteArray &bytes)
     save(name + QStringLiteral(".flipped"), flipped);
 }
 
-QByteArray encode(const QImage &picture, const char *format, int quality = -1, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    if (!writer.write(picture)) {
-        std::fprintf(stderr, "cannot encode %s: %s\n", format, qPrintable(writer.errorString()));
-        std::exit(1);
-    }
-    return bytes;
-}
-
 // a small picture with some structure: gradients, a disc, a translucent band
 QImage sample(int width, int height, QImage::Format format)
 {
@@ -77,43 +62,6 @@ QImage sample(int width, int height, QImage::Format format)
 
 // --- PNG byte by byte ------------------------------------------------------
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray be32(quint32 v)
-{
-    QByteArray b(4, 0);
-    qToBigEndian(v, b.data());
-    return b;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &payload)
-{
-    const QByteArray body = QByteArray(type) + payload;
-    return be32(quint32(payload.size())) + body + be32(crc32(body));
-}
-
-QByteArray pngHeader(quint32 width, quint32 height, int bitDepth, int colourType, int interlace)
-{
-    QByteArray ihdr = be32(width) + be32(height);
-    ihdr.append(char(bitDepth)).append(char(colourType)).append('\0').append('\0').append(char(interlace));
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr);
-}
-
-// zlib stream of raw scan lines (qCompress puts a 4-byte length in front)
-QByteArray zlib(const QByteArray &raw)
-{
-    return qCompress(raw).mid(4);
-}
-
 // 8-bit grey, Adam7-interlaced: each pass's rows, each behind filter type 0
 QByteArray interlacedGreyPng(int width, int height)
 {
@@ -129,97 +77,36 @@ QByteArray interlacedGreyPng(int width, int height)
                 raw.append(char((x * 37 + y * 11) & 0xff));
         }
     }
-    return pngHeader(quint32(width), quint32(height), 8, 0, 1) + pngChunk("IDAT", zlib(raw))
-        + pngChunk("IEND", {});
+    return forge::png(quint32(width), quint32(height), 8, 0, raw, -1, 1);
 }
 
 // a header that claims width × height, with a few bytes of image data
 QByteArray claimingPng(quint32 width, quint32 height)
 {
-    return pngHeader(width, height, 8, 0, 0) + pngChunk("IDAT", zlib(QByteArray(64, '\0')))
-        + pngChunk("IEND", {});
+    return forge::png(width, height, 8, 0, QByteArray(64, '\0'));
 }
 
 // --- GIF byte by byte ------------------------------------------------------
 
-// LZW data of 2-bit indices that never grows its table: a clear code before
+// a frame of 2-bit indices counting up from `seed`; a clear code before
 // every pixel keeps the codes 3 bits wide
-QByteArray gifPixels(const QByteArray &indices)
-{
-    QByteArray packed;
-    quint32 bits = 0;
-    int count = 0;
-    auto put = [&](int code) {
-        bits |= quint32(code) << count;
-        count += 3;
-        while (count >= 8) {
-            packed.append(char(bits & 0xff));
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    for (char i : indices) {
-        put(4);
-        put(i & 3);
-    }
-    put(5);
-    if (count > 0)
-        packed.append(char(bits & 0xff));
-    QByteArray blocks(1, '\x02'); // minimum code size
-    for (int at = 0; at < packed.size(); at += 255) {
-        const QByteArray block = packed.mid(at, 255);
-        blocks.append(char(block.size())).append(block);
-    }
-    return blocks.append('\0');
-}
-
-QByteArray le16(int v)
-{
-    return QByteArray(1, char(v & 0xff)).append(char((v >> 8) & 0xff));
-}
-
 QByteArray gifFrame(int left, int top, int width, int height, int seed)
 {
     QByteArray indices;
     for (int i = 0; i < width * height; ++i)
         indices.append(char((i + seed) % 4));
-    return QByteArray(1, ',') + le16(left) + le16(top) + le16(width) + le16(height) + QByteArray(1, '\0')
-        + gifPixels(indices);
+    return forge::gifFrame(left, top, width, height, forge::gifImageData(indices, 2, 1), 1);
 }
 
-// screen width × height with a four-colour table, then the frames; frames
-// after the first wait 10 ms and the file loops forever
+// screen width × height with a four-colour table, then the frames, each
+// waiting 10 ms; the file loops forever
 QByteArray gif(int width, int height, const QList<QByteArray> &frames)
 {
-    QByteArray bytes = QByteArray("GIF89a") + le16(width) + le16(height) + QByteArray("\x81\x00\x00", 3);
-    bytes.append(QByteArray("\x00\x00\x00\xff\x00\x00\x00\xff\x00\xff\xff\xff", 12));
-    bytes.append(QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
+    const QByteArray colours("\x00\x00\x00\xff\x00\x00\x00\xff\x00\xff\xff\xff", 12);
+    QByteArray bytes = forge::gifHeader(width, height, colours, 1) + forge::gifLoopForever();
     for (const QByteArray &frame : frames)
-        bytes.append(QByteArray("\x21\xf9\x04\x04\x01\x00\x00\x00", 8)).append(frame);
+        bytes.append(frame);
     return bytes.append(';');
-}
-
-// --- BMP and JPEG headers patched ------------------------------------------
-
-QByteArray withBmpSize(QByteArray bmp, qint32 width, qint32 height)
-{
-    qToLittleEndian(width, bmp.data() + 18);
-    qToLittleEndian(height, bmp.data() + 22);
-    return bmp;
-}
-
-QByteArray withJpegSize(QByteArray jpeg, quint16 width, quint16 height)
-{
-    for (int i = 2; i + 9 < jpeg.size(); ++i) {
-        const quint8 marker = quint8(jpeg[i + 1]);
-        if (quint8(jpeg[i]) == 0xff && (marker == 0xc0 || marker == 0xc2)) {
-            qToBigEndian(height, jpeg.data() + i + 5);
-            qToBigEndian(width, jpeg.data() + i + 7);
-            return jpeg;
-        }
-    }
-    std::fprintf(stderr, "no frame header in the JPEG\n");
-    std::exit(1);
 }
 
 } // namespace
@@ -237,14 +124,14 @@ int main(int argc, char *argv[])
         return 1;
 
     // PNG in Qt's pixel formats, and the limits
-    saveFamily("rgb.png", encode(sample(9, 7, QImage::Format_RGB32), "png"));
-    saveFamily("alpha.png", encode(sample(6, 5, QImage::Format_ARGB32), "png"));
-    saveFamily("palette.png", encode(sample(5, 4, QImage::Format_Indexed8), "png"));
-    saveFamily("grey16.png", encode(sample(4, 3, QImage::Format_Grayscale16), "png"));
-    saveFamily("rgba64.png", encode(sample(3, 3, QImage::Format_RGBA64), "png"));
-    saveFamily("mono.png", encode(sample(17, 2, QImage::Format_Mono), "png"));
+    saveFamily("rgb.png", forge::encoded(sample(9, 7, QImage::Format_RGB32), "png"));
+    saveFamily("alpha.png", forge::encoded(sample(6, 5, QImage::Format_ARGB32), "png"));
+    saveFamily("palette.png", forge::encoded(sample(5, 4, QImage::Format_Indexed8), "png"));
+    saveFamily("grey16.png", forge::encoded(sample(4, 3, QImage::Format_Grayscale16), "png"));
+    saveFamily("rgba64.png", forge::encoded(sample(3, 3, QImage::Format_RGBA64), "png"));
+    saveFamily("mono.png", forge::encoded(sample(17, 2, QImage::Format_Mono), "png"));
     saveFamily("interlaced.png", interlacedGreyPng(11, 9));
-    save("strip.png", encode(sample(300, 1, QImage::Format_RGB32), "png"));
+    save("strip.png", forge::encoded(sample(300, 1, QImage::Format_RGB32), "png"));
     save("claims-16384x16384.png", claimingPng(16384, 16384));
     save("claims-16385x1.png", claimingPng(16385, 1));
     save("claims-1x16384.png", claimingPng(1, 16384));
@@ -252,25 +139,25 @@ int main(int argc, char *argv[])
     save("claims-zero.png", claimingPng(0, 7));
 
     // JPEG: baseline, progressive, grey, and claims
-    const QByteArray jpeg = encode(sample(16, 12, QImage::Format_RGB32), "jpeg", 50);
+    const QByteArray jpeg = forge::encoded(sample(16, 12, QImage::Format_RGB32), "jpeg", 50);
     saveFamily("baseline.jpg", jpeg);
-    saveFamily("progressive.jpg", encode(sample(16, 16, QImage::Format_RGB32), "jpeg", 30, true));
-    saveFamily("grey.jpg", encode(sample(8, 8, QImage::Format_Grayscale8), "jpeg", 40));
-    save("claims-16384x16384.jpg", withJpegSize(jpeg, 16384, 16384));
-    save("claims-16385x8.jpg", withJpegSize(jpeg, 16385, 8));
-    save("claims-8x65535.jpg", withJpegSize(jpeg, 8, 65535));
+    saveFamily("progressive.jpg", forge::encoded(sample(16, 16, QImage::Format_RGB32), "jpeg", 30, true));
+    saveFamily("grey.jpg", forge::encoded(sample(8, 8, QImage::Format_Grayscale8), "jpeg", 40));
+    save("claims-16384x16384.jpg", forge::withJpegSize(jpeg, 16384, 16384));
+    save("claims-16385x8.jpg", forge::withJpegSize(jpeg, 16385, 8));
+    save("claims-8x65535.jpg", forge::withJpegSize(jpeg, 8, 65535));
 
     // BMP: 32, 24, 8 and 1 bit, bottom-up as written, then top-down and claims
-    const QByteArray bmp = encode(sample(5, 3, QImage::Format_RGB32), "bmp");
+    const QByteArray bmp = forge::encoded(sample(5, 3, QImage::Format_RGB32), "bmp");
     saveFamily("rgb.bmp", bmp);
-    saveFamily("palette.bmp", encode(sample(7, 3, QImage::Format_Indexed8), "bmp"));
-    saveFamily("mono.bmp", encode(sample(9, 2, QImage::Format_Mono), "bmp"));
-    save("topdown.bmp", withBmpSize(bmp, 5, -3));
-    save("claims-16384x16384.bmp", withBmpSize(bmp, 16384, 16384));
-    save("claims-16384x-16384.bmp", withBmpSize(bmp, 16384, -16384));
-    save("claims-16385x1.bmp", withBmpSize(bmp, 16385, 1));
-    save("claims-1x16384.bmp", withBmpSize(bmp, 1, 16384));
-    save("claims-negative-width.bmp", withBmpSize(bmp, -5, 3));
+    saveFamily("palette.bmp", forge::encoded(sample(7, 3, QImage::Format_Indexed8), "bmp"));
+    saveFamily("mono.bmp", forge::encoded(sample(9, 2, QImage::Format_Mono), "bmp"));
+    save("topdown.bmp", forge::withBmpSize(bmp, 5, -3));
+    save("claims-16384x16384.bmp", forge::withBmpSize(bmp, 16384, 16384));
+    save("claims-16384x-16384.bmp", forge::withBmpSize(bmp, 16384, -16384));
+    save("claims-16385x1.bmp", forge::withBmpSize(bmp, 16385, 1));
+    save("claims-1x16384.bmp", forge::withBmpSize(bmp, 1, 16384));
+    save("claims-negative-width.bmp", forge::withBmpSize(bmp, -5, 3));
 
     // GIF: one frame, an animation whose second frame is offset, a frame
     // larger than the screen, and claims
@@ -282,16 +169,16 @@ int main(int argc, char *argv[])
     save("zero-screen.gif", gif(0, 0, { gifFrame(0, 0, 3, 2, 3) }));
 
     // the rest that Qt reads: ICO, the portable bitmaps, XBM, XPM, SVG
-    saveFamily("icon.ico", encode(sample(16, 16, QImage::Format_ARGB32), "ico"));
-    saveFamily("raw.ppm", encode(sample(4, 3, QImage::Format_RGB32), "ppm"));
-    saveFamily("raw.pgm", encode(sample(4, 3, QImage::Format_Grayscale8), "pgm"));
-    saveFamily("raw.pbm", encode(sample(10, 2, QImage::Format_Mono), "pbm"));
+    saveFamily("icon.ico", forge::encoded(sample(16, 16, QImage::Format_ARGB32), "ico"));
+    saveFamily("raw.ppm", forge::encoded(sample(4, 3, QImage::Format_RGB32), "ppm"));
+    saveFamily("raw.pgm", forge::encoded(sample(4, 3, QImage::Format_Grayscale8), "pgm"));
+    saveFamily("raw.pbm", forge::encoded(sample(10, 2, QImage::Format_Mono), "pbm"));
     save("ascii.ppm", "P3\n# comment\n2 2\n255\n255 0 0  0 255 0\n0 0 255  255 255 255\n");
     save("ascii-maxval.pgm", "P2\n3 1\n65535\n0 32768 65535\n");
     save("ascii.pbm", "P1\n4 2\n0 1 0 1\n1 0 1 0\n");
     save("claims-16384x16384.pgm", "P5\n16384 16384\n255\n\x01\x02\x03");
-    saveFamily("mono.xbm", encode(sample(10, 3, QImage::Format_Mono), "xbm"));
-    saveFamily("colours.xpm", encode(sample(5, 4, QImage::Format_Indexed8), "xpm"));
+    saveFamily("mono.xbm", forge::encoded(sample(10, 3, QImage::Format_Mono), "xbm"));
+    saveFamily("colours.xpm", forge::encoded(sample(5, 4, QImage::Format_Indexed8), "xpm"));
     saveFamily("shapes.svg",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
         "<rect width=\"20\" height=\"10\" fill=\"#3366cc\"/>"

@@ -3,6 +3,7 @@
 #include "image/sources.h"
 
 #include "platform/random.h"
+#include "tests/support/pictureforge.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -100,35 +101,13 @@ QImage twoColourPicture(int width, int height, bool sideBySide, int first)
     return picture;
 }
 
-quint32 crc32(const char *data, int length)
-{
-    quint32 crc = 0xffffffffu;
-    for (int i = 0; i < length; ++i) {
-        crc ^= quint8(data[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(QByteArray &bytes, int at, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char(value >> (24 - 8 * i));
-}
-
-// A valid 1 × 1 PNG whose header says width × height: the header chunk
-// (type at 12, width at 16, height at 20, CRC at 29) is rewritten with its
-// checksum, the pixel data stays that of one pixel.
+// A valid 1 × 1 PNG whose header says width × height, with a good checksum;
+// the pixel data stays that of one pixel.
 QByteArray pngClaiming(quint32 width, quint32 height)
 {
     QImage one(1, 1, QImage::Format_RGB32);
     one.fill(Qt::gray);
-    QByteArray png = encoded(one, "PNG");
-    putBigEndian(png, 16, width);
-    putBigEndian(png, 20, height);
-    putBigEndian(png, 29, crc32(png.constData() + 12, 17));
-    return png;
+    return forge::withPngSize(encoded(one, "PNG"), width, height);
 }
 
 bool isRed16(quint16 pixel)
@@ -1176,10 +1155,8 @@ void TestImageModel::truncatedBmpRowsAreBlack()
         }(),
         "BMP");
     bmp.truncate(54 + 3 * 64 * 3);
-    if (topDown) {
-        const qint32 height = -64;
-        bmp.replace(22, 4, reinterpret_cast<const char *>(&height), 4);
-    }
+    if (topDown)
+        bmp = forge::withBmpSize(bmp, 64, -64);
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.bmp");
     QFile file(path);

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QBuffer>
+#include "tests/support/pictureforge.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QImage>
 #include <QString>
 
-/// The bytes of a picture saved in the given format ("PNG", "JPEG", "BMP").
-inline QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
-}
+/// encoded(picture, "PNG"): the bytes of a picture in a format, from Qt's writer.
+using forge::encoded;
 
 /// Writes bytes to a new file; false if any of it could not be written.
 inline bool writeFile(const QString &path, const QByteArray &bytes)
