@@ -119,7 +119,7 @@ else()
         ", libqt5widgets5 (>= 5.15.1), libqwt-qt5-6 (>= 6.1.2)")
 endif()
 
-if(VELLORA_SANITIZE OR VELLORA_FUZZ)
+if(VELLORA_SANITIZE OR VELLORA_TSAN OR VELLORA_FUZZ)
     message(STATUS "Sanitizers on: an install or package of this tree holds instrumented programs")
 endif()
 
