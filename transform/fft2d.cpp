@@ -279,6 +279,12 @@ public:
 // transform's memory requests are those of a transform on one thread, and
 // pages freed by one call need not be faulted in again by the next. A worker
 // that cannot get its scratch sits the job out: the others do its share.
+//
+// The pool is our own, not Qt's global one that spreads the image screen's
+// other loops, because its threads spin between the two passes of a
+// transform instead of sleeping: shared out over Qt's pool, a 256 × 256
+// transform took 1.8 times as long. tests/tsan.sh runs the transform tests
+// under ThreadSanitizer.
 
 // Units 0 .. units − 1 to share out; call(context, unit, re, im) does one with
 // two scratch arrays of `scratch` doubles. A worker that comes late finds
