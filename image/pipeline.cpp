@@ -1,6 +1,6 @@
 #include "image/pipeline.h"
 
-#include "image/rowblocks.h"
+#include "image/threads.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #include "image/sources.h"
 #include "image/picturecache.h"
 
-#include "image/rowblocks.h"
+#include "image/threads.h"
 #include "platform/random.h"
 
 #include <QBuffer>

@@ -3,7 +3,6 @@
 // are stopped and joined while the application object is destroyed: after
 // it, before main returns, the main thread is the only one left, so the
 // program ends and the leak check at exit runs with one thread.
-#include "image/rowblocks.h"
 #include "image/threads.h"
 #include "transform/fft2d.h"
 
