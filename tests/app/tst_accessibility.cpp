@@ -1,11 +1,8 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
 #include "app/accessibility.h"
 #include "app/edition.h"
-#include "app/mainwindow_start.h"
 #include "image/foto2dim.h"
-#include "pulse/mainwindow.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -49,7 +46,7 @@ private slots:
 private:
     void open(const QString &screen, bool switchedOn);
 
-    std::unique_ptr<QMainWindow> window;
+    GuardedScreen<QMainWindow> window;
     QString openKey;
     bool changedScreen = false;
 };
@@ -290,21 +287,11 @@ void TestAccessibility::open(const QString &screen, bool switchedOn)
         return;
     window.reset();
     openKey.clear();
-    {
-        MessageGuard guard;
-        if (screen == QLatin1String("pulse"))
-            window = std::make_unique<MainWindow>(nullptr);
-        else if (screen == QLatin1String("beam"))
-            window = std::make_unique<foto2dim>(nullptr, 1);
-        else if (screen == QLatin1String("image"))
-            window = std::make_unique<foto2dim>(nullptr, 2);
-        else
-            window = std::make_unique<MainWindow_start>();
-        QVERIFY2(!guard.sawUnmatchedSlot(), qPrintable(guard.messages().join('\n')));
-    }
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    window.buildNamed(screen);
+    window.stopListening();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(window.showExposed(QSize(1920, 1080)));
     if (screen == QLatin1String("authors"))
         userClick(child<QPushButton>(window.get(), "pushButton_4"));
     if (switchedOn && screen == QLatin1String("pulse")) {

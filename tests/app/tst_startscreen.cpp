@@ -1,8 +1,7 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
+#include "tests/support/screens.h"
+#include "tests/support/visiblewords.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,8 +29,7 @@ private slots:
     void missingPicturesLeaveLabelsEmpty();
 
 private:
-    std::unique_ptr<MainWindow_start> window;
-    std::unique_ptr<MessageGuard> guard;
+    GuardedScreen<MainWindow_start> window;
 
     void open(const QSize &size);
     QLabel *label(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name)); }
@@ -53,22 +51,20 @@ bool fitsInto(const QSize &picture, const QSize &box)
 
 void TestStartScreen::init()
 {
-    guard = std::make_unique<MessageGuard>();
+    window.listen();
 }
 
 void TestStartScreen::cleanup()
 {
+    window.close();
+    verifyNoUnmatchedSlot(window.guard());
     window.reset();
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
-    guard.reset();
 }
 
 void TestStartScreen::open(const QSize &size)
 {
-    window = std::make_unique<MainWindow_start>();
-    window->resize(size);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    window.build();
+    QVERIFY(window.showExposed(size));
 }
 
 void TestStartScreen::texts_data()
@@ -129,7 +125,7 @@ void TestStartScreen::texts()
     QFETCH(QString, english);
     QFETCH(QString, russian);
 
-    window = std::make_unique<MainWindow_start>(); // not shown: no pictures loaded yet
+    window.build(); // not shown: no pictures loaded yet
     QString text;
     if (auto *l = window->findChild<QLabel *>(object))
         text = l->text();
@@ -203,7 +199,7 @@ void TestStartScreen::missingPicturesLeaveLabelsEmpty()
     press("pushButton_6");
     QCOMPARE(window->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(QDir::setCurrent(home));
-    QVERIFY2(guard->messages().isEmpty(), qPrintable(guard->messages().join('\n')));
+    QVERIFY2(window.guard().messages().isEmpty(), qPrintable(window.guard().messages().join('\n')));
 }
 
 QTEST_MAIN(TestStartScreen)

@@ -1,10 +1,11 @@
-#include "../support/patience.h"
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "app/startup.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
+#include "tests/support/patience.h"
+#include "tests/support/screens.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -669,12 +670,7 @@ void TestScreenSizes::cleanup()
 
 void TestScreenSizes::open(const QString &screen)
 {
-    if (screen == QLatin1String("start") || screen == QLatin1String("authors"))
-        window = std::make_unique<MainWindow_start>();
-    else if (screen == QLatin1String("pulse"))
-        window = std::make_unique<MainWindow>(nullptr);
-    else
-        window = std::make_unique<foto2dim>(nullptr, screen == QLatin1String("beam") ? 1 : 2);
+    window = makeScreen(screen);
     window->setWindowTitle(programTitle());
     showFullScreenNow(window.get());
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));

@@ -1,9 +1,8 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
-#include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "image/foto2dim.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
+#include "tests/support/visiblewords.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,21 +44,17 @@ private slots:
     void legendMarks();
 
 private:
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<foto2dim> window;
+    GuardedScreen<foto2dim> window;
 };
 
 void TestImageForm::init()
 {
-    guard = std::make_unique<MessageGuard>();
-    window = std::make_unique<foto2dim>(nullptr, 2);
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
+    window.build(nullptr, 2);
 }
 
 void TestImageForm::cleanup()
 {
     window.reset();
-    guard.reset();
 }
 
 void TestImageForm::controls_data()
@@ -418,10 +413,7 @@ void TestImageForm::palettes()
 // never lands on them.
 void TestImageForm::hiddenControlsAreOutOfReach()
 {
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
-    QApplication::setActiveWindow(window.get());
+    QVERIFY(window.showActive(QSize(1920, 1080)));
 
     const char *hidden[] = { "pushButton_6", "pushButton_2", "pushButton", "checkBox_4", "checkBox_5" };
     for (const char *name : hidden) {
@@ -454,9 +446,7 @@ void TestImageForm::legendMarks_data()
 void TestImageForm::legendMarks()
 {
     QFETCH(QSize, size);
-    window->resize(size);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    QVERIFY(window.showExposed(size));
 
     const auto span = [this](const QWidget *w, const QRect &r) {
         const QPoint origin = w->mapTo(window.get(), QPoint(0, 0));

@@ -1,5 +1,5 @@
-#include "../support/picturefiles.h"
 #include "image/image_model.h"
+#include "tests/support/picturefiles.h"
 
 #include "platform/random.h"
 

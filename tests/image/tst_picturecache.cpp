@@ -1,6 +1,6 @@
-#include "../support/picturefiles.h"
 #include "image/image_model.h"
 #include "image/picturecache.h"
+#include "tests/support/picturefiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,7 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "pulse/mainwindow.h"
+#include "tests/support/screens.h"
+#include "tests/support/visiblewords.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,21 +37,17 @@ private slots:
     void recomputeButtonIsOutOfReach();
 
 private:
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<MessageGuard> guard;
+    GuardedScreen<MainWindow> window;
 };
 
 void TestPulseForm::init()
 {
-    guard = std::make_unique<MessageGuard>();
-    window = std::make_unique<MainWindow>(nullptr);
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
+    window.build(nullptr);
 }
 
 void TestPulseForm::cleanup()
 {
     window.reset();
-    guard.reset();
 }
 
 void TestPulseForm::controls_data()
@@ -302,9 +297,7 @@ void TestPulseForm::envelopeItems()
 
 void TestPulseForm::plotsStackInTheRightColumn()
 {
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    QVERIFY(window.showExposed(QSize(1920, 1080)));
     QRect previous;
     for (const char *name : { "Plot_1", "Plot_2", "Plot_3" }) {
         auto *plot = window->findChild<QwtPlot *>(name);
@@ -324,10 +317,7 @@ void TestPulseForm::plotsStackInTheRightColumn()
 
 void TestPulseForm::recomputeButtonIsOutOfReach()
 {
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
-    QApplication::setActiveWindow(window.get());
+    QVERIFY(window.showActive(QSize(1920, 1080)));
 
     auto *trigger = window->findChild<QPushButton *>("pushButton");
     QVERIFY(trigger);

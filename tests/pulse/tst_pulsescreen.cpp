@@ -1,10 +1,10 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
 #include "app/edition.h"
 #include "platform/tickcount.h"
 #include "pulse/mainwindow.h"
 #include "pulse/pulse_model.h"
+#include "tests/support/patience.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,8 +63,7 @@ private slots:
     void curvesAreVisible();
 
 private:
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<MainWindow> window;
+    GuardedScreen<MainWindow> window;
 };
 
 namespace {
@@ -306,18 +305,13 @@ void verifyDefaultScreen(MainWindow *screen)
 
 void TestPulseScreen::init()
 {
-    guard = std::make_unique<MessageGuard>();
-    window = std::make_unique<MainWindow>(nullptr);
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    window.build(nullptr);
+    QVERIFY(window.showExposed(QSize(1920, 1080)));
 }
 
 void TestPulseScreen::cleanup()
 {
     window.reset();
-    guard.reset();
 }
 
 void TestPulseScreen::defaultState()
