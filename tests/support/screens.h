@@ -49,21 +49,13 @@ public:
     /// The window built from these arguments, in place of the one before.
     template <class... Args> void build(Args &&...args)
     {
-        window.reset();
-        if (!heard)
-            heard = std::make_unique<MessageGuard>();
-        window = std::make_unique<Window>(std::forward<Args>(args)...);
-        verifyNoUnmatchedSlot(*heard);
+        take([&] { return std::make_unique<Window>(std::forward<Args>(args)...); });
     }
 
     /// The screen of that name (see makeScreen), in place of the one before.
     void buildNamed(const QString &name)
     {
-        window.reset();
-        if (!heard)
-            heard = std::make_unique<MessageGuard>();
-        window = makeScreen(name);
-        verifyNoUnmatchedSlot(*heard);
+        take([&] { return makeScreen(name); });
     }
 
     /// For helpers that hand the new screen back: built, shown at that size
@@ -123,6 +115,15 @@ public:
     explicit operator bool() const { return bool(window); }
 
 private:
+    template <class Make> void take(const Make &make)
+    {
+        window.reset();
+        if (!heard)
+            heard = std::make_unique<MessageGuard>();
+        window = make();
+        verifyNoUnmatchedSlot(*heard);
+    }
+
     std::unique_ptr<MessageGuard> heard;
     std::unique_ptr<Window> window;
 };
