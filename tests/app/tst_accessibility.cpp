@@ -322,8 +322,8 @@ void TestAccessibility::controls_data()
                 continue;
             for (const Control &c : controlsOf(screen, on)) {
                 const QString row = QStringLiteral("%1, %2: %3").arg(screen, stateName(on), c.object);
-                QTest::newRow(qPrintable(row)) << screen << on << c.object << int(c.role)
-                                               << QString::fromUtf8(isRussianEdition ? c.russian : c.english);
+                const QString name = QString::fromUtf8(isRussianEdition ? c.russian : c.english);
+                QTest::newRow(qPrintable(row)) << screen << on << c.object << int(c.role) << name;
             }
         }
 }
@@ -408,11 +408,12 @@ void TestAccessibility::readerToggleIsAClick_data()
         for (bool on : { false, true }) {
             if (on && !hasSwitchedOnState(screen))
                 continue;
-            for (const Control &c : controlsOf(screen, on))
-                if (c.role == QAccessible::CheckBox || c.role == QAccessible::RadioButton)
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1, %2: %3").arg(screen, stateName(on), c.object)))
-                        << screen << on << c.object;
+            for (const Control &c : controlsOf(screen, on)) {
+                if (c.role != QAccessible::CheckBox && c.role != QAccessible::RadioButton)
+                    continue;
+                const QString row = QStringLiteral("%1, %2: %3").arg(screen, stateName(on), c.object);
+                QTest::newRow(qPrintable(row)) << screen << on << c.object;
+            }
         }
 }
 

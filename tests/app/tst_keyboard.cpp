@@ -101,14 +101,12 @@ void TestKeyboard::tabChain_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("first");
-    QTest::newRow("start") << "start"
-                           << "pushButton";
-    QTest::newRow("pulse") << "pulse"
-                           << "pushButton_2";
-    QTest::newRow("beam") << "beam"
-                          << "pushButton_3";
-    QTest::newRow("image") << "image"
-                           << "pushButton_3";
+    // clang-format off
+    QTest::newRow("start") << "start" << "pushButton";
+    QTest::newRow("pulse") << "pulse" << "pushButton_2";
+    QTest::newRow("beam") << "beam" << "pushButton_3";
+    QTest::newRow("image") << "image" << "pushButton_3";
+    // clang-format on
 }
 
 void TestKeyboard::tabChain()
@@ -162,18 +160,14 @@ void TestKeyboard::keysMoveControls_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
-    QTest::newRow("pulse carrier, Right") << "pulse"
-                                          << "horizontalSlider_3" << int(Qt::Key_Right);
-    QTest::newRow("pulse filter group, Space") << "pulse"
-                                               << "groupBox_3" << int(Qt::Key_Space);
-    QTest::newRow("beam broadband, Space") << "beam"
-                                           << "checkBox" << int(Qt::Key_Space);
-    QTest::newRow("beam filter band, Left") << "beam"
-                                            << "horizontalSlider_4" << int(Qt::Key_Left);
-    QTest::newRow("beam zoom, Right") << "beam"
-                                      << "radioButton" << int(Qt::Key_Right);
-    QTest::newRow("image colour, Space") << "image"
-                                         << "pushButton_7" << int(Qt::Key_Space);
+    // clang-format off
+    QTest::newRow("pulse carrier, Right") << "pulse" << "horizontalSlider_3" << int(Qt::Key_Right);
+    QTest::newRow("pulse filter group, Space") << "pulse" << "groupBox_3" << int(Qt::Key_Space);
+    QTest::newRow("beam broadband, Space") << "beam" << "checkBox" << int(Qt::Key_Space);
+    QTest::newRow("beam filter band, Left") << "beam" << "horizontalSlider_4" << int(Qt::Key_Left);
+    QTest::newRow("beam zoom, Right") << "beam" << "radioButton" << int(Qt::Key_Right);
+    QTest::newRow("image colour, Space") << "image" << "pushButton_7" << int(Qt::Key_Space);
+    // clang-format on
 }
 
 // A slider moves by a step, a box or switch toggles, a zoom button hands on

@@ -174,12 +174,11 @@ void TestNavigation::loadDefaultsKeepsScreen_data()
     QTest::addColumn<QString>("menuButton");
     QTest::addColumn<QString>("defaultsButton");
     QTest::addColumn<int>("mode");
-    QTest::newRow("pulse") << "pushButton"
-                           << "pushButton_3" << 0;
-    QTest::newRow("beam") << "pushButton_2"
-                          << "pushButton_9" << 1;
-    QTest::newRow("image") << "pushButton_3"
-                           << "pushButton_9" << 2;
+    // clang-format off
+    QTest::newRow("pulse") << "pushButton" << "pushButton_3" << 0;
+    QTest::newRow("beam") << "pushButton_2" << "pushButton_9" << 1;
+    QTest::newRow("image") << "pushButton_3" << "pushButton_9" << 2;
+    // clang-format on
 }
 
 void TestNavigation::loadDefaultsKeepsScreen()

@@ -72,51 +72,23 @@ void TestStartScreen::texts_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("russian");
-    QTest::newRow("header") << "label_2"
-                            << "Marbeck University Computer presentations Lecture course \"Harrowmere\""
-                            << "Marbeck Компьютерные демонстрации по курсу \"Harrowmere\"";
-    QTest::newRow("first faculty") << "label_6"
-                                   << "Faculty of Brenmoor"
-                                   << "Факультет Brenmoor";
-    QTest::newRow("second faculty") << "label_4"
-                                    << "Facuilty of Tallibrook"
-                                    << "Tallibrook факультет";
-    QTest::newRow("gap") << "label_5"
-                         << ""
-                         << "";
-    QTest::newRow("title") << "label_7"
-                           << "Vellora"
-                           << "Vellora";
-    QTest::newRow("pulse") << "pushButton"
-                           << "Pulse filtering"
-                           << "Фильтрация импульса";
-    QTest::newRow("beam") << "pushButton_2"
-                          << "Filtering of a Gaussian beam"
-                          << "Фильтрация гауссова пучка";
-    QTest::newRow("image") << "pushButton_3"
-                           << "Image filtering"
-                           << "Фильтрация изображения";
-    QTest::newRow("authors") << "pushButton_4"
-                             << "Authors"
-                             << "Авторы";
-    QTest::newRow("exit") << "pushButton_5"
-                          << "Exit"
-                          << "Выход";
-    QTest::newRow("first author") << "label_11"
-                                  << "Pellandre"
-                                  << "Pellandre";
-    QTest::newRow("second author") << "label_12"
-                                   << "Orvikson"
-                                   << "Orvikson";
-    QTest::newRow("lecturers") << "label_13"
-                               << "Lectors: Tamsel, Quillon"
-                               << "Лекторы: Tamsel, Quillon";
-    QTest::newRow("back to menu") << "pushButton_6"
-                                  << "Back to menu"
-                                  << "Назад в меню";
-    QTest::newRow("first photo") << "label_9"
-                                 << "TextLabel"
-                                 << "TextLabel";
+    // clang-format off
+    QTest::newRow("header") << "label_2" << "Marbeck University Computer presentations Lecture course \"Harrowmere\"" << "Marbeck Компьютерные демонстрации по курсу \"Harrowmere\"";
+    QTest::newRow("first faculty") << "label_6" << "Faculty of Brenmoor" << "Факультет Brenmoor";
+    QTest::newRow("second faculty") << "label_4" << "Facuilty of Tallibrook" << "Tallibrook факультет";
+    QTest::newRow("gap") << "label_5" << "" << "";
+    QTest::newRow("title") << "label_7" << "Vellora" << "Vellora";
+    QTest::newRow("pulse") << "pushButton" << "Pulse filtering" << "Фильтрация импульса";
+    QTest::newRow("beam") << "pushButton_2" << "Filtering of a Gaussian beam" << "Фильтрация гауссова пучка";
+    QTest::newRow("image") << "pushButton_3" << "Image filtering" << "Фильтрация изображения";
+    QTest::newRow("authors") << "pushButton_4" << "Authors" << "Авторы";
+    QTest::newRow("exit") << "pushButton_5" << "Exit" << "Выход";
+    QTest::newRow("first author") << "label_11" << "Pellandre" << "Pellandre";
+    QTest::newRow("second author") << "label_12" << "Orvikson" << "Orvikson";
+    QTest::newRow("lecturers") << "label_13" << "Lectors: Tamsel, Quillon" << "Лекторы: Tamsel, Quillon";
+    QTest::newRow("back to menu") << "pushButton_6" << "Back to menu" << "Назад в меню";
+    QTest::newRow("first photo") << "label_9" << "TextLabel" << "TextLabel";
+    // clang-format on
 }
 
 void TestStartScreen::texts()

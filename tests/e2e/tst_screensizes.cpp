@@ -707,12 +707,13 @@ void TestScreenSizes::screen_data()
 
     const QStringList logos { "label_3", "label" };
     const QStringList surfaces { "label", "label_2", "label_3" };
+    // clang-format off
     QTest::newRow("start") << "start" << logos << QStringList() << QStringList();
     QTest::newRow("authors") << "authors" << logos << QStringList { "label_9", "label_10" } << QStringList();
-    QTest::newRow("pulse") << "pulse" << QStringList() << QStringList()
-                           << QStringList { "Plot_1", "Plot_2", "Plot_3" };
+    QTest::newRow("pulse") << "pulse" << QStringList() << QStringList() << QStringList { "Plot_1", "Plot_2", "Plot_3" };
     QTest::newRow("beam") << "beam" << surfaces << QStringList() << QStringList();
     QTest::newRow("image") << "image" << surfaces << QStringList() << QStringList();
+    // clang-format on
 }
 
 void TestScreenSizes::screen()
