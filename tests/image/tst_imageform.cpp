@@ -135,10 +135,7 @@ void TestImageForm::controls()
 
 void TestImageForm::texts_data()
 {
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QString>("english");
-    QTest::addColumn<QString>("russian");
-    QTest::addColumn<bool>("rich"); // compared by its words
+    addTextColumns();
 
     // clang-format off
     QTest::newRow("back") << "pushButton_3" << "Back" << "Назад в меню" << false;
@@ -182,16 +179,7 @@ void TestImageForm::texts_data()
 
 void TestImageForm::texts()
 {
-    QFETCH(QString, object);
-    QFETCH(QString, english);
-    QFETCH(QString, russian);
-    QFETCH(bool, rich);
-
-    const QObject *o = window->findChild<QObject *>(object);
-    QVERIFY2(o, qPrintable(object));
-    const QString text = shownText(o);
-    QVERIFY2(!text.isNull(), "no text to compare");
-    QCOMPARE(rich ? visibleWords(text) : text, isRussianEdition ? russian : english);
+    verifyTextRow(window.get());
 }
 
 void TestImageForm::title_data()
