@@ -1,11 +1,8 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
 #include "app/accessibility.h"
 #include "app/edition.h"
-#include "app/mainwindow_start.h"
 #include "image/foto2dim.h"
-#include "pulse/mainwindow.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -49,7 +46,7 @@ private slots:
 private:
     void open(const QString &screen, bool switchedOn);
 
-    std::unique_ptr<QMainWindow> window;
+    GuardedScreen<QMainWindow> window;
     QString openKey;
     bool changedScreen = false;
 };
@@ -290,21 +287,11 @@ void TestAccessibility::open(const QString &screen, bool switchedOn)
         return;
     window.reset();
     openKey.clear();
-    {
-        MessageGuard guard;
-        if (screen == QLatin1String("pulse"))
-            window = std::make_unique<MainWindow>(nullptr);
-        else if (screen == QLatin1String("beam"))
-            window = std::make_unique<foto2dim>(nullptr, 1);
-        else if (screen == QLatin1String("image"))
-            window = std::make_unique<foto2dim>(nullptr, 2);
-        else
-            window = std::make_unique<MainWindow_start>();
-        QVERIFY2(!guard.sawUnmatchedSlot(), qPrintable(guard.messages().join('\n')));
-    }
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    window.buildNamed(screen);
+    window.stopListening();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(window.showExposed(QSize(1920, 1080)));
     if (screen == QLatin1String("authors"))
         userClick(child<QPushButton>(window.get(), "pushButton_4"));
     if (switchedOn && screen == QLatin1String("pulse")) {
@@ -335,8 +322,8 @@ void TestAccessibility::controls_data()
                 continue;
             for (const Control &c : controlsOf(screen, on)) {
                 const QString row = QStringLiteral("%1, %2: %3").arg(screen, stateName(on), c.object);
-                QTest::newRow(qPrintable(row)) << screen << on << c.object << int(c.role)
-                                               << QString::fromUtf8(isRussianEdition ? c.russian : c.english);
+                const QString name = QString::fromUtf8(isRussianEdition ? c.russian : c.english);
+                QTest::newRow(qPrintable(row)) << screen << on << c.object << int(c.role) << name;
             }
         }
 }
@@ -421,11 +408,12 @@ void TestAccessibility::readerToggleIsAClick_data()
         for (bool on : { false, true }) {
             if (on && !hasSwitchedOnState(screen))
                 continue;
-            for (const Control &c : controlsOf(screen, on))
-                if (c.role == QAccessible::CheckBox || c.role == QAccessible::RadioButton)
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1, %2: %3").arg(screen, stateName(on), c.object)))
-                        << screen << on << c.object;
+            for (const Control &c : controlsOf(screen, on)) {
+                if (c.role != QAccessible::CheckBox && c.role != QAccessible::RadioButton)
+                    continue;
+                const QString row = QStringLiteral("%1, %2: %3").arg(screen, stateName(on), c.object);
+                QTest::newRow(qPrintable(row)) << screen << on << c.object;
+            }
         }
 }
 

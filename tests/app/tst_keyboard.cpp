@@ -1,9 +1,5 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
-#include "app/mainwindow_start.h"
-#include "image/foto2dim.h"
-#include "pulse/mainwindow.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -31,8 +27,9 @@ private slots:
     void keysMoveControls();
 
 private:
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<QWidget> window;
+    void openScreen(const QString &screen);
+
+    GuardedScreen<QWidget> window;
 };
 
 namespace {
@@ -41,26 +38,8 @@ void noErrorBox(QWidget *)
 {
 }
 
-// A screen at full-screen size, shown and active, with every control group
-// switched on so that all its controls are enabled.
-std::unique_ptr<QWidget> openScreen(const QString &screen)
-{
-    std::unique_ptr<QWidget> w;
-    if (screen == "start")
-        w = std::make_unique<MainWindow_start>();
-    else if (screen == "pulse")
-        w = std::make_unique<MainWindow>(nullptr);
-    else
-        w = std::make_unique<foto2dim>(nullptr, screen == "beam" ? 1 : 2);
-    w->resize(1920, 1080);
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w.get(), patienceMs))
-        qFatal("%s was not exposed", qPrintable(screen));
-    QApplication::setActiveWindow(w.get());
-    QCoreApplication::processEvents();
-    return w;
-}
-
+// Every control group switched on, so that all the screen's controls are
+// enabled.
 void switchEverythingOn(QWidget *w, const QString &screen)
 {
     if (screen == "pulse") {
@@ -101,34 +80,42 @@ QWidget *focused(QWidget *window)
 void TestKeyboard::init()
 {
     foto2dim::errorBox = noErrorBox;
-    guard = std::make_unique<MessageGuard>();
+    window.listen();
 }
 
 void TestKeyboard::cleanup()
 {
     window.reset();
-    guard.reset();
+}
+
+// A screen at full-screen size, shown and active.
+void TestKeyboard::openScreen(const QString &screen)
+{
+    window.buildNamed(screen);
+    if (!window.showActive(QSize(1920, 1080)))
+        qFatal("%s was not exposed", qPrintable(screen));
+    QCoreApplication::processEvents();
 }
 
 void TestKeyboard::tabChain_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("first");
-    QTest::newRow("start") << "start"
-                           << "pushButton";
-    QTest::newRow("pulse") << "pulse"
-                           << "pushButton_2";
-    QTest::newRow("beam") << "beam"
-                          << "pushButton_3";
-    QTest::newRow("image") << "image"
-                           << "pushButton_3";
+    // clang-format off
+    QTest::newRow("start") << "start" << "pushButton";
+    QTest::newRow("pulse") << "pulse" << "pushButton_2";
+    QTest::newRow("beam") << "beam" << "pushButton_3";
+    QTest::newRow("image") << "image" << "pushButton_3";
+    // clang-format on
 }
 
 void TestKeyboard::tabChain()
 {
     QFETCH(QString, screen);
     QFETCH(QString, first);
-    window = openScreen(screen);
+    openScreen(screen);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), first);
     switchEverythingOn(window.get(), screen);
 
@@ -173,18 +160,14 @@ void TestKeyboard::keysMoveControls_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
-    QTest::newRow("pulse carrier, Right") << "pulse"
-                                          << "horizontalSlider_3" << int(Qt::Key_Right);
-    QTest::newRow("pulse filter group, Space") << "pulse"
-                                               << "groupBox_3" << int(Qt::Key_Space);
-    QTest::newRow("beam broadband, Space") << "beam"
-                                           << "checkBox" << int(Qt::Key_Space);
-    QTest::newRow("beam filter band, Left") << "beam"
-                                            << "horizontalSlider_4" << int(Qt::Key_Left);
-    QTest::newRow("beam zoom, Right") << "beam"
-                                      << "radioButton" << int(Qt::Key_Right);
-    QTest::newRow("image colour, Space") << "image"
-                                         << "pushButton_7" << int(Qt::Key_Space);
+    // clang-format off
+    QTest::newRow("pulse carrier, Right") << "pulse" << "horizontalSlider_3" << int(Qt::Key_Right);
+    QTest::newRow("pulse filter group, Space") << "pulse" << "groupBox_3" << int(Qt::Key_Space);
+    QTest::newRow("beam broadband, Space") << "beam" << "checkBox" << int(Qt::Key_Space);
+    QTest::newRow("beam filter band, Left") << "beam" << "horizontalSlider_4" << int(Qt::Key_Left);
+    QTest::newRow("beam zoom, Right") << "beam" << "radioButton" << int(Qt::Key_Right);
+    QTest::newRow("image colour, Space") << "image" << "pushButton_7" << int(Qt::Key_Space);
+    // clang-format on
 }
 
 // A slider moves by a step, a box or switch toggles, a zoom button hands on
@@ -194,7 +177,9 @@ void TestKeyboard::keysMoveControls()
     QFETCH(QString, screen);
     QFETCH(QString, control);
     QFETCH(int, key);
-    window = openScreen(screen);
+    openScreen(screen);
+    if (QTest::currentTestFailed())
+        return;
     if (control == "horizontalSlider_4")
         userClick(child<QCheckBox>(window.get(), "checkBox_6"));
 

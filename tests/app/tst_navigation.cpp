@@ -1,9 +1,9 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
+#include "tests/support/messageguard.h"
+#include "tests/support/patience.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -166,7 +166,7 @@ void TestNavigation::fiveWindowWalk()
     first.reset();
     for (const auto &w : all)
         QVERIFY(!w);
-    QVERIFY2(!guard.sawUnmatchedSlot(), qPrintable(guard.messages().join('\n')));
+    verifyNoUnmatchedSlot(guard);
 }
 
 void TestNavigation::loadDefaultsKeepsScreen_data()
@@ -174,12 +174,11 @@ void TestNavigation::loadDefaultsKeepsScreen_data()
     QTest::addColumn<QString>("menuButton");
     QTest::addColumn<QString>("defaultsButton");
     QTest::addColumn<int>("mode");
-    QTest::newRow("pulse") << "pushButton"
-                           << "pushButton_3" << 0;
-    QTest::newRow("beam") << "pushButton_2"
-                          << "pushButton_9" << 1;
-    QTest::newRow("image") << "pushButton_3"
-                           << "pushButton_9" << 2;
+    // clang-format off
+    QTest::newRow("pulse") << "pushButton" << "pushButton_3" << 0;
+    QTest::newRow("beam") << "pushButton_2" << "pushButton_9" << 1;
+    QTest::newRow("image") << "pushButton_3" << "pushButton_9" << 2;
+    // clang-format on
 }
 
 void TestNavigation::loadDefaultsKeepsScreen()

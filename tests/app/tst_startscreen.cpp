@@ -1,8 +1,7 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
+#include "tests/support/screens.h"
+#include "tests/support/visiblewords.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,8 +29,7 @@ private slots:
     void missingPicturesLeaveLabelsEmpty();
 
 private:
-    std::unique_ptr<MainWindow_start> window;
-    std::unique_ptr<MessageGuard> guard;
+    GuardedScreen<MainWindow_start> window;
 
     void open(const QSize &size);
     QLabel *label(const char *name) const { return window->findChild<QLabel *>(QLatin1String(name)); }
@@ -53,22 +51,20 @@ bool fitsInto(const QSize &picture, const QSize &box)
 
 void TestStartScreen::init()
 {
-    guard = std::make_unique<MessageGuard>();
+    window.listen();
 }
 
 void TestStartScreen::cleanup()
 {
+    window.close();
+    verifyNoUnmatchedSlot(window.guard());
     window.reset();
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
-    guard.reset();
 }
 
 void TestStartScreen::open(const QSize &size)
 {
-    window = std::make_unique<MainWindow_start>();
-    window->resize(size);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    window.build();
+    QVERIFY(window.showExposed(size));
 }
 
 void TestStartScreen::texts_data()
@@ -76,51 +72,23 @@ void TestStartScreen::texts_data()
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("russian");
-    QTest::newRow("header") << "label_2"
-                            << "Marbeck University Computer presentations Lecture course \"Harrowmere\""
-                            << "Marbeck Компьютерные демонстрации по курсу \"Harrowmere\"";
-    QTest::newRow("first faculty") << "label_6"
-                                   << "Faculty of Brenmoor"
-                                   << "Факультет Brenmoor";
-    QTest::newRow("second faculty") << "label_4"
-                                    << "Facuilty of Tallibrook"
-                                    << "Tallibrook факультет";
-    QTest::newRow("gap") << "label_5"
-                         << ""
-                         << "";
-    QTest::newRow("title") << "label_7"
-                           << "Vellora"
-                           << "Vellora";
-    QTest::newRow("pulse") << "pushButton"
-                           << "Pulse filtering"
-                           << "Фильтрация импульса";
-    QTest::newRow("beam") << "pushButton_2"
-                          << "Filtering of a Gaussian beam"
-                          << "Фильтрация гауссова пучка";
-    QTest::newRow("image") << "pushButton_3"
-                           << "Image filtering"
-                           << "Фильтрация изображения";
-    QTest::newRow("authors") << "pushButton_4"
-                             << "Authors"
-                             << "Авторы";
-    QTest::newRow("exit") << "pushButton_5"
-                          << "Exit"
-                          << "Выход";
-    QTest::newRow("first author") << "label_11"
-                                  << "Pellandre"
-                                  << "Pellandre";
-    QTest::newRow("second author") << "label_12"
-                                   << "Orvikson"
-                                   << "Orvikson";
-    QTest::newRow("lecturers") << "label_13"
-                               << "Lectors: Tamsel, Quillon"
-                               << "Лекторы: Tamsel, Quillon";
-    QTest::newRow("back to menu") << "pushButton_6"
-                                  << "Back to menu"
-                                  << "Назад в меню";
-    QTest::newRow("first photo") << "label_9"
-                                 << "TextLabel"
-                                 << "TextLabel";
+    // clang-format off
+    QTest::newRow("header") << "label_2" << "Marbeck University Computer presentations Lecture course \"Harrowmere\"" << "Marbeck Компьютерные демонстрации по курсу \"Harrowmere\"";
+    QTest::newRow("first faculty") << "label_6" << "Faculty of Brenmoor" << "Факультет Brenmoor";
+    QTest::newRow("second faculty") << "label_4" << "Facuilty of Tallibrook" << "Tallibrook факультет";
+    QTest::newRow("gap") << "label_5" << "" << "";
+    QTest::newRow("title") << "label_7" << "Vellora" << "Vellora";
+    QTest::newRow("pulse") << "pushButton" << "Pulse filtering" << "Фильтрация импульса";
+    QTest::newRow("beam") << "pushButton_2" << "Filtering of a Gaussian beam" << "Фильтрация гауссова пучка";
+    QTest::newRow("image") << "pushButton_3" << "Image filtering" << "Фильтрация изображения";
+    QTest::newRow("authors") << "pushButton_4" << "Authors" << "Авторы";
+    QTest::newRow("exit") << "pushButton_5" << "Exit" << "Выход";
+    QTest::newRow("first author") << "label_11" << "Pellandre" << "Pellandre";
+    QTest::newRow("second author") << "label_12" << "Orvikson" << "Orvikson";
+    QTest::newRow("lecturers") << "label_13" << "Lectors: Tamsel, Quillon" << "Лекторы: Tamsel, Quillon";
+    QTest::newRow("back to menu") << "pushButton_6" << "Back to menu" << "Назад в меню";
+    QTest::newRow("first photo") << "label_9" << "TextLabel" << "TextLabel";
+    // clang-format on
 }
 
 void TestStartScreen::texts()
@@ -129,7 +97,7 @@ void TestStartScreen::texts()
     QFETCH(QString, english);
     QFETCH(QString, russian);
 
-    window = std::make_unique<MainWindow_start>(); // not shown: no pictures loaded yet
+    window.build(); // not shown: no pictures loaded yet
     QString text;
     if (auto *l = window->findChild<QLabel *>(object))
         text = l->text();
@@ -203,7 +171,7 @@ void TestStartScreen::missingPicturesLeaveLabelsEmpty()
     press("pushButton_6");
     QCOMPARE(window->findChild<QStackedWidget *>("stackedWidget")->currentIndex(), 0);
     QVERIFY(QDir::setCurrent(home));
-    QVERIFY2(guard->messages().isEmpty(), qPrintable(guard->messages().join('\n')));
+    QVERIFY2(window.guard().messages().isEmpty(), qPrintable(window.guard().messages().join('\n')));
 }
 
 QTEST_MAIN(TestStartScreen)

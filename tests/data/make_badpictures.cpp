@@ -1,4 +1,4 @@
-// Writes the corpus of awkward picture files that tst_badpictures feeds to
+// Writes the corpus of awkward picture files that image_badpictures feeds to
 // the image screen: empty and text files, files cut short at several
 // lengths, headers that claim enormous sizes, strips too long to scale,
 // the less common layouts (16 bits, palettes, grey with alpha, CMYK,

@@ -1,10 +1,11 @@
-#include "../support/patience.h"
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "app/startup.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
+#include "tests/support/patience.h"
+#include "tests/support/screens.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -669,12 +670,7 @@ void TestScreenSizes::cleanup()
 
 void TestScreenSizes::open(const QString &screen)
 {
-    if (screen == QLatin1String("start") || screen == QLatin1String("authors"))
-        window = std::make_unique<MainWindow_start>();
-    else if (screen == QLatin1String("pulse"))
-        window = std::make_unique<MainWindow>(nullptr);
-    else
-        window = std::make_unique<foto2dim>(nullptr, screen == QLatin1String("beam") ? 1 : 2);
+    window = makeScreen(screen);
     window->setWindowTitle(programTitle());
     showFullScreenNow(window.get());
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
@@ -711,12 +707,13 @@ void TestScreenSizes::screen_data()
 
     const QStringList logos { "label_3", "label" };
     const QStringList surfaces { "label", "label_2", "label_3" };
+    // clang-format off
     QTest::newRow("start") << "start" << logos << QStringList() << QStringList();
     QTest::newRow("authors") << "authors" << logos << QStringList { "label_9", "label_10" } << QStringList();
-    QTest::newRow("pulse") << "pulse" << QStringList() << QStringList()
-                           << QStringList { "Plot_1", "Plot_2", "Plot_3" };
+    QTest::newRow("pulse") << "pulse" << QStringList() << QStringList() << QStringList { "Plot_1", "Plot_2", "Plot_3" };
     QTest::newRow("beam") << "beam" << surfaces << QStringList() << QStringList();
     QTest::newRow("image") << "image" << surfaces << QStringList() << QStringList();
+    // clang-format on
 }
 
 void TestScreenSizes::screen()

@@ -10,9 +10,9 @@
 //   finite and for one of 2^31 or more;
 // - otherwise at the truncated product, clamped to its range.
 
-#include "../support/patience.h"
-#include "../support/screentools.h"
 #include "pulse/mainwindow.h"
+#include "tests/support/patience.h"
+#include "tests/support/screentools.h"
 
 #include <QApplication>
 #include <QGroupBox>

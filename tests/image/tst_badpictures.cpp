@@ -1,8 +1,8 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
 #include "image/foto2dim.h"
 #include "image/sources.h"
+#include "tests/support/patience.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -142,8 +142,8 @@ private:
     std::vector<Row> rows() const;
     void addRows(bool throughDialog) const;
     QString pathOf(const QString &file) const;
-    foto2dim *open(int mode);
-    foto2dim *newest();
+    // a new screen, shown and painted
+    foto2dim *open(int mode) { return window.open(QSize(1280, 800), nullptr, mode); }
     QString holdsOtherThan(int left, int right);
     void expectPicture(QObject *screen, int left, int right);
     void expectBlack(QObject *screen);
@@ -155,8 +155,7 @@ private:
     QTemporaryDir made;
     bool permissionsStopReading = true;
 
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<foto2dim> window;
+    GuardedScreen<foto2dim> window;
 };
 
 void TestBadPictures::initTestCase()
@@ -195,13 +194,12 @@ void TestBadPictures::init()
     nextAnswer.clear();
     foto2dim::errorBox = countErrorBox;
     foto2dim::askFileName = answerFileName;
-    guard = std::make_unique<MessageGuard>(); // also quiets the decoders' complaints
+    window.listen(); // the guard also quiets the decoders' complaints
 }
 
 void TestBadPictures::cleanup()
 {
     window.reset();
-    guard.reset();
     // the peak of the whole process so far: no file has taken it past 1 GiB
     rusage usage {};
     QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
@@ -327,28 +325,6 @@ QString TestBadPictures::pathOf(const QString &file) const
     return corpus + '/' + file;
 }
 
-// A new screen, shown and painted.
-foto2dim *TestBadPictures::open(int mode)
-{
-    window = std::make_unique<foto2dim>(nullptr, mode);
-    if (guard->sawUnmatchedSlot())
-        qFatal("%s", qPrintable(guard->messages().join('\n')));
-    window->resize(1280, 800);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get(), patienceMs))
-        qFatal("the image screen was not exposed");
-    return window.get();
-}
-
-// The screen that "Load defaults" opened last, a child of the one before.
-foto2dim *TestBadPictures::newest()
-{
-    foto2dim *screen = window.get();
-    while (foto2dim *next = screen->findChild<foto2dim *>(QString(), Qt::FindDirectChildrenOnly))
-        screen = next;
-    return screen;
-}
-
 // Empty when the grid holds what the row expects, else what it holds.
 QString TestBadPictures::holdsOtherThan(int left, int right)
 {
@@ -393,7 +369,7 @@ void TestBadPictures::keepsWorking(foto2dim *screen)
     nextAnswer = pathOf(QStringLiteral("с пробелом/картинка.png"));
     userClick(child<QPushButton>(screen, "pushButton_5"));
     QCOMPARE(image::sharedState().imagePath, nextAnswer);
-    foto2dim *next = newest();
+    foto2dim *next = window.newest();
     QVERIFY(next != screen);
     QVERIFY(QTest::qWaitForWindowExposed(next, patienceMs));
     expectPicture(next, 255, 0);
@@ -480,17 +456,17 @@ void TestBadPictures::throughOpenFile()
         // refused before anything changes: one box, the picture it had
         QCOMPARE(errorBoxes, 1);
         QCOMPARE(image::sharedState().imagePath, before);
-        QCOMPARE(newest(), screen);
+        QCOMPARE(window.newest(), screen);
         QVERIFY(!sourceIsBlank());
     } else {
         QCOMPARE(image::sharedState().imagePath, path);
-        foto2dim *next = newest();
+        foto2dim *next = window.newest();
         QVERIFY(next != screen);
         QCOMPARE(next->screenMode(), 2);
         QVERIFY(QTest::qWaitForWindowExposed(next, patienceMs));
         expectPicture(next, left, right);
     }
-    keepsWorking(newest());
+    keepsWorking(window.newest());
 }
 
 void TestBadPictures::uprightPhotos_data()

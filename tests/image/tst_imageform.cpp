@@ -1,9 +1,8 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
-#include "../support/visiblewords.h"
 #include "app/edition.h"
 #include "image/foto2dim.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
+#include "tests/support/visiblewords.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,21 +44,17 @@ private slots:
     void legendMarks();
 
 private:
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<foto2dim> window;
+    GuardedScreen<foto2dim> window;
 };
 
 void TestImageForm::init()
 {
-    guard = std::make_unique<MessageGuard>();
-    window = std::make_unique<foto2dim>(nullptr, 2);
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
+    window.build(nullptr, 2);
 }
 
 void TestImageForm::cleanup()
 {
     window.reset();
-    guard.reset();
 }
 
 void TestImageForm::controls_data()
@@ -73,60 +68,37 @@ void TestImageForm::controls_data()
     QTest::addColumn<int>("value"); // value, or 1 = checked / 0 = unchecked
     QTest::addColumn<bool>("enabled");
 
+    // clang-format off
     // header and the hidden steps
-    QTest::newRow("back") << "pushButton_3"
-                          << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("load defaults") << "pushButton_9"
-                                   << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("combination trigger") << "pushButton_6"
-                                         << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("pipeline trigger") << "pushButton_2"
-                                      << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("generation trigger") << "pushButton"
-                                        << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("back") << "pushButton_3" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("load defaults") << "pushButton_9" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("combination trigger") << "pushButton_6" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("pipeline trigger") << "pushButton_2" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("generation trigger") << "pushButton" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
     // image and noise
-    QTest::newRow("open file") << "pushButton_5"
-                               << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("broadband") << "checkBox"
-                               << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("intensity label") << "label_7"
-                                     << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
-    QTest::newRow("intensity") << "horizontalSlider"
-                               << "QSlider" << 6 << 30 << 5 << 10 << 10 << false;
-    QTest::newRow("gaussian") << "checkBox_2"
-                              << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("frequency label") << "label_11"
-                                     << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
-    QTest::newRow("frequency") << "horizontalSlider_2"
-                               << "QSlider" << 7 << 200 << 1 << 10 << 175 << false;
-    QTest::newRow("noise band label") << "label_12"
-                                      << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
-    QTest::newRow("noise band") << "horizontalSlider_3"
-                                << "QSlider" << 15 << 50 << 1 << 10 << 39 << false;
+    QTest::newRow("open file") << "pushButton_5" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("broadband") << "checkBox" << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("intensity label") << "label_7" << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("intensity") << "horizontalSlider" << "QSlider" << 6 << 30 << 5 << 10 << 10 << false;
+    QTest::newRow("gaussian") << "checkBox_2" << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("frequency label") << "label_11" << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("frequency") << "horizontalSlider_2" << "QSlider" << 7 << 200 << 1 << 10 << 175 << false;
+    QTest::newRow("noise band label") << "label_12" << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("noise band") << "horizontalSlider_3" << "QSlider" << 15 << 50 << 1 << 10 << 39 << false;
     // spectrum
-    QTest::newRow("source flag") << "checkBox_4"
-                                 << "QCheckBox" << -1 << -1 << -1 << -1 << 1 << true;
-    QTest::newRow("noise flag") << "checkBox_5"
-                                << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << false;
-    QTest::newRow("noise only") << "pushButton_8"
-                                << "QPushButton" << -1 << -1 << -1 << -1 << 0 << false;
-    QTest::newRow("color") << "pushButton_7"
-                           << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("x1") << "radioButton"
-                        << "QRadioButton" << -1 << -1 << -1 << -1 << 1 << true;
-    QTest::newRow("x2") << "radioButton_2"
-                        << "QRadioButton" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("x4") << "radioButton_3"
-                        << "QRadioButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("source flag") << "checkBox_4" << "QCheckBox" << -1 << -1 << -1 << -1 << 1 << true;
+    QTest::newRow("noise flag") << "checkBox_5" << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("noise only") << "pushButton_8" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("color") << "pushButton_7" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("x1") << "radioButton" << "QRadioButton" << -1 << -1 << -1 << -1 << 1 << true;
+    QTest::newRow("x2") << "radioButton_2" << "QRadioButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("x4") << "radioButton_3" << "QRadioButton" << -1 << -1 << -1 << -1 << 0 << true;
     // filter
-    QTest::newRow("add filter") << "checkBox_6"
-                                << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
-    QTest::newRow("filter band label") << "label_6"
-                                       << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
-    QTest::newRow("filter band") << "horizontalSlider_4"
-                                 << "QSlider" << 1 << 200 << 1 << 1 << 80 << false;
-    QTest::newRow("caption") << "pushButton_10"
-                             << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("add filter") << "checkBox_6" << "QCheckBox" << -1 << -1 << -1 << -1 << 0 << true;
+    QTest::newRow("filter band label") << "label_6" << "QLabel" << -1 << -1 << -1 << -1 << 0 << false;
+    QTest::newRow("filter band") << "horizontalSlider_4" << "QSlider" << 1 << 200 << 1 << 1 << 80 << false;
+    QTest::newRow("caption") << "pushButton_10" << "QPushButton" << -1 << -1 << -1 << -1 << 0 << true;
+    // clang-format on
 }
 
 void TestImageForm::controls()
@@ -163,124 +135,51 @@ void TestImageForm::controls()
 
 void TestImageForm::texts_data()
 {
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QString>("english");
-    QTest::addColumn<QString>("russian");
-    QTest::addColumn<bool>("rich"); // compared by its words
+    addTextColumns();
 
-    QTest::newRow("back") << "pushButton_3"
-                          << "Back"
-                          << "Назад в меню" << false;
-    QTest::newRow("defaults") << "pushButton_9"
-                              << "Load defaults"
-                              << "Сброс параметров" << false;
-    QTest::newRow("combination trigger") << "pushButton_6"
-                                         << "PushButton"
-                                         << "PushButton" << false;
-    QTest::newRow("image group") << "groupBox_3"
-                                 << "Image"
-                                 << "Изображение" << false;
-    QTest::newRow("open file") << "pushButton_5"
-                               << "Open file ..."
-                               << "Открыть файл ..." << false;
-    QTest::newRow("noise group") << "groupBox_4"
-                                 << "Noise"
-                                 << "Шум" << false;
-    QTest::newRow("broadband") << "checkBox"
-                               << "Broadband"
-                               << "Широкополосный" << false;
-    QTest::newRow("intensity") << "label_7"
-                               << "Intensity"
-                               << "Интенс-ть" << false;
-    QTest::newRow("gaussian") << "checkBox_2"
-                              << "Gaussian"
-                              << "Гауссов" << false;
-    QTest::newRow("frequency") << "label_11"
-                               << "Frequency"
-                               << "Частота" << false;
-    QTest::newRow("noise band") << "label_12"
-                                << "Band"
-                                << "Полоса" << false;
-    QTest::newRow("pipeline trigger") << "pushButton_2"
-                                      << "потом"
-                                      << "потом" << false;
-    QTest::newRow("generation trigger") << "pushButton"
-                                        << "в начале"
-                                        << "в начале" << false;
-    QTest::newRow("spectrum group") << "groupBox_2"
-                                    << "Spectrum params"
-                                    << "Параметры спектра" << false;
-    QTest::newRow("source flag") << "checkBox_4"
-                                 << "регулярной компоненты"
-                                 << "регулярной компоненты" << false;
-    QTest::newRow("noise flag") << "checkBox_5"
-                                << "шумовой компоненты"
-                                << "шумовой компоненты" << false;
-    QTest::newRow("noise only") << "pushButton_8"
-                                << "Noise only"
-                                << "Только шум" << false;
-    QTest::newRow("color") << "pushButton_7"
-                           << "Color"
-                           << "Цвет" << false;
-    QTest::newRow("x1") << "radioButton"
-                        << "x1"
-                        << "x1" << false;
-    QTest::newRow("x2") << "radioButton_2"
-                        << "x2"
-                        << "x2" << false;
-    QTest::newRow("x4") << "radioButton_3"
-                        << "x4"
-                        << "x4" << false;
-    QTest::newRow("filter group") << "groupBox"
-                                  << "Filter"
-                                  << "Фильтр" << false;
-    QTest::newRow("add filter") << "checkBox_6"
-                                << "Add filter"
-                                << "Наложить фильтр" << false;
-    QTest::newRow("filter band") << "label_6"
-                                 << "Band"
-                                 << "Полоса" << false;
+    // clang-format off
+    QTest::newRow("back") << "pushButton_3" << "Back" << "Назад в меню" << false;
+    QTest::newRow("defaults") << "pushButton_9" << "Load defaults" << "Сброс параметров" << false;
+    QTest::newRow("combination trigger") << "pushButton_6" << "PushButton" << "PushButton" << false;
+    QTest::newRow("image group") << "groupBox_3" << "Image" << "Изображение" << false;
+    QTest::newRow("open file") << "pushButton_5" << "Open file ..." << "Открыть файл ..." << false;
+    QTest::newRow("noise group") << "groupBox_4" << "Noise" << "Шум" << false;
+    QTest::newRow("broadband") << "checkBox" << "Broadband" << "Широкополосный" << false;
+    QTest::newRow("intensity") << "label_7" << "Intensity" << "Интенс-ть" << false;
+    QTest::newRow("gaussian") << "checkBox_2" << "Gaussian" << "Гауссов" << false;
+    QTest::newRow("frequency") << "label_11" << "Frequency" << "Частота" << false;
+    QTest::newRow("noise band") << "label_12" << "Band" << "Полоса" << false;
+    QTest::newRow("pipeline trigger") << "pushButton_2" << "потом" << "потом" << false;
+    QTest::newRow("generation trigger") << "pushButton" << "в начале" << "в начале" << false;
+    QTest::newRow("spectrum group") << "groupBox_2" << "Spectrum params" << "Параметры спектра" << false;
+    QTest::newRow("source flag") << "checkBox_4" << "регулярной компоненты" << "регулярной компоненты" << false;
+    QTest::newRow("noise flag") << "checkBox_5" << "шумовой компоненты" << "шумовой компоненты" << false;
+    QTest::newRow("noise only") << "pushButton_8" << "Noise only" << "Только шум" << false;
+    QTest::newRow("color") << "pushButton_7" << "Color" << "Цвет" << false;
+    QTest::newRow("x1") << "radioButton" << "x1" << "x1" << false;
+    QTest::newRow("x2") << "radioButton_2" << "x2" << "x2" << false;
+    QTest::newRow("x4") << "radioButton_3" << "x4" << "x4" << false;
+    QTest::newRow("filter group") << "groupBox" << "Filter" << "Фильтр" << false;
+    QTest::newRow("add filter") << "checkBox_6" << "Add filter" << "Наложить фильтр" << false;
+    QTest::newRow("filter band") << "label_6" << "Band" << "Полоса" << false;
     // the form's caption; the first pipeline run replaces it
-    QTest::newRow("caption") << "pushButton_10"
-                             << "Input signal"
-                             << "Исходный сигнал " << false;
-    QTest::newRow("spectrum caption") << "label_8"
-                                      << "Spectrum"
-                                      << "Фурье спектр" << true;
-    QTest::newRow("output caption") << "label_9"
-                                    << "Output signal"
-                                    << "Выходной сигнал" << true;
-    QTest::newRow("scale 0") << "label_20"
-                             << "0"
-                             << "0" << false;
-    QTest::newRow("scale 128") << "label_19"
-                               << "128"
-                               << "128" << false;
-    QTest::newRow("scale 256") << "label_18"
-                               << "256"
-                               << "256" << false;
-    QTest::newRow("justified line break") << "label_16"
-                                          << ""
-                                          << "" << true;
+    QTest::newRow("caption") << "pushButton_10" << "Input signal" << "Исходный сигнал " << false;
+    QTest::newRow("spectrum caption") << "label_8" << "Spectrum" << "Фурье спектр" << true;
+    QTest::newRow("output caption") << "label_9" << "Output signal" << "Выходной сигнал" << true;
+    QTest::newRow("scale 0") << "label_20" << "0" << "0" << false;
+    QTest::newRow("scale 128") << "label_19" << "128" << "128" << false;
+    QTest::newRow("scale 256") << "label_18" << "256" << "256" << false;
+    QTest::newRow("justified line break") << "label_16" << "" << "" << true;
     for (const char *empty : { "label", "label_2", "label_3", "label_4", "label_10", "label_13", "label_14",
              "label_15", "label_17", "label_21", "label_22", "label_23", "label_24", "label_25", "label_26",
              "label_27", "label_28" })
-        QTest::newRow(empty) << empty << ""
-                             << "" << false;
+        QTest::newRow(empty) << empty << "" << "" << false;
+    // clang-format on
 }
 
 void TestImageForm::texts()
 {
-    QFETCH(QString, object);
-    QFETCH(QString, english);
-    QFETCH(QString, russian);
-    QFETCH(bool, rich);
-
-    const QObject *o = window->findChild<QObject *>(object);
-    QVERIFY2(o, qPrintable(object));
-    const QString text = shownText(o);
-    QVERIFY2(!text.isNull(), "no text to compare");
-    QCOMPARE(rich ? visibleWords(text) : text, isRussianEdition ? russian : english);
+    verifyTextRow(window.get());
 }
 
 void TestImageForm::title_data()
@@ -288,10 +187,10 @@ void TestImageForm::title_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("russian");
-    QTest::newRow("beam") << 1 << "Filtering of a Gaussian beam"
-                          << "Фильтрация гауссова пучка";
-    QTest::newRow("picture") << 2 << "Image filtering"
-                             << "Фильтрация изображения";
+    // clang-format off
+    QTest::newRow("beam") << 1 << "Filtering of a Gaussian beam" << "Фильтрация гауссова пучка";
+    QTest::newRow("picture") << 2 << "Image filtering" << "Фильтрация изображения";
+    // clang-format on
 }
 
 void TestImageForm::title()
@@ -418,10 +317,7 @@ void TestImageForm::palettes()
 // never lands on them.
 void TestImageForm::hiddenControlsAreOutOfReach()
 {
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
-    QApplication::setActiveWindow(window.get());
+    QVERIFY(window.showActive(QSize(1920, 1080)));
 
     const char *hidden[] = { "pushButton_6", "pushButton_2", "pushButton", "checkBox_4", "checkBox_5" };
     for (const char *name : hidden) {
@@ -454,9 +350,7 @@ void TestImageForm::legendMarks_data()
 void TestImageForm::legendMarks()
 {
     QFETCH(QSize, size);
-    window->resize(size);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    QVERIFY(window.showExposed(size));
 
     const auto span = [this](const QWidget *w, const QRect &r) {
         const QPoint origin = w->mapTo(window.get(), QPoint(0, 0));

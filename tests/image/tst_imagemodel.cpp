@@ -1,8 +1,7 @@
-#include "../support/picturefiles.h"
 #include "image/pipeline.h"
 #include "image/sources.h"
-
 #include "platform/random.h"
+#include "tests/support/picturefiles.h"
 #include "tests/support/pictureforge.h"
 
 #include <QBuffer>
@@ -272,15 +271,15 @@ void TestImageModel::pictureCrop_data()
     QTest::addColumn<int>("redBefore");
     QTest::addColumn<int>("blueFrom");
 
-    QTest::newRow("512x256 keeps its left half")
-        << twoColourPicture(512, 256, true, 256) << true << 256 << 256;
+    // clang-format off
+    QTest::newRow("512x256 keeps its left half") << twoColourPicture(512, 256, true, 256) << true << 256 << 256;
     // scaled to 256 × 512, the top half is the red half, up to the seam
-    QTest::newRow("100x200 keeps its top half")
-        << twoColourPicture(100, 200, false, 100) << false << 250 << 256;
+    QTest::newRow("100x200 keeps its top half") << twoColourPicture(100, 200, false, 100) << false << 250 << 256;
     // the longest strip that is scaled, to 256 × 65536: its top pixel fills
     // the first rows, and the smoothing blends in the next from row 128
     QTest::newRow("1x256 keeps its top pixel") << twoColourPicture(1, 256, false, 1) << false << 128 << 256;
     QTest::newRow("128x128 is scaled up whole") << twoColourPicture(128, 128, true, 64) << true << 126 << 130;
+    // clang-format on
 }
 
 void TestImageModel::pictureCrop()
@@ -411,43 +410,40 @@ void TestImageModel::loadPicture_data()
     wide.fill(Qt::white);
     QImage tooWide(16385, 1, QImage::Format_RGB32);
     tooWide.fill(Qt::white);
+    // a 2 × 1 frame on a logical screen of 30000 × 8000, which the decoder
+    // would make in full
+    const QByteArray gifScreen
+        = QByteArray::fromBase64("R0lGODlhMHVAH4EAAAAAAP8AAAD/AP///yH/C05FVFNDQVBFMi4wAwEA"
+                                 "AAAh+QQEAQAAACwAAAAAAgABAAACAgRTADs=");
+    // a JPEG cut inside its header: the reader's answer about the pixel
+    // format is undefined, and taking it crashed the picture's allocation
+    const QByteArray jpegCut
+        = QByteArray::fromBase64("/9j/4AAQSkZJRgABAQEAZABkAAD/"
+                                 "2wBDABsSFBcUERsXFhceHBsgKEIrKCUlKFE6PTBCYFVlZF9VXVtqeJmBasm6pseZqKuk/"
+                                 "9sAQwEcHh4oIyhOKytOpG5dbqSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKS"
+                                 "kpKSkpKSkpKSkpKSkpKSkpKSk"
+                                 "pKSkpKSkpKSkpKT/wgARCAAQABADASIAAhEBAxEB/8QAFQABAQAAAABQMgAAAAAAAAAAAwT/"
+                                 "xAAVAQEBAAAAAAAAAAAAAAAAAAAC"
+                                 "A//aAAwDAQACEAMQAAABjVWk/wD/xAAZEAACAwEAAAEBAAAAAAAAAAAAEQECAxL/"
+                                 "2gAIAQEAAQUCRWGcMzzR/8QAGBEAAgMAAA==");
+    // stored top down, 1 × 20000: the header gives the height as −20000
+    const QByteArray tallBmp = QByteArray::fromBase64(
+        "Qk1mAAAAAAAAADYAAAAoAAAAAQAAAOCx//8BABgAAAAAADAAAABhDwAAYQ8AAAAAAAAAAAAAAP8AAv8/"
+        "BP9/Bv+/CP//AAB/AAAAAAAA/wAAAAR//wAAAAAAAD8AAAAAAL8AAP8A");
 
+    // clang-format off
     QTest::newRow("missing") << false << QByteArray() << "missing.png" << QSize();
     QTest::newRow("empty") << true << QByteArray() << "empty.png" << QSize();
-    QTest::newRow("garbage") << true << QByteArray("not a picture at all, only words", 32) << "garbage.bmp"
-                             << QSize();
+    QTest::newRow("garbage") << true << QByteArray("not a picture at all, only words", 32) << "garbage.bmp" << QSize();
     QTest::newRow("header claims 60000x60000") << true << pngClaiming(60000, 60000) << "huge.png" << QSize();
     QTest::newRow("16385 wide") << true << encoded(tooWide, "PNG") << "toowide.png" << QSize();
     QTest::newRow("16384 wide") << true << encoded(wide, "PNG") << "wide.png" << QSize(16384, 1);
     QTest::newRow("jpeg named .png") << true << encoded(photo, "JPG") << "photo.png" << QSize(40, 30);
     QTest::newRow("bmp") << true << encoded(photo, "BMP") << "photo.bmp" << QSize(40, 30);
-    // a 2 × 1 frame on a logical screen of 30000 × 8000, which the decoder
-    // would make in full
-    QTest::newRow("gif screen 30000x8000")
-        << true
-        << QByteArray::fromBase64("R0lGODlhMHVAH4EAAAAAAP8AAAD/AP///yH/C05FVFNDQVBFMi4wAwEA"
-                                  "AAAh+QQEAQAAACwAAAAAAgABAAACAgRTADs=")
-        << "screen.gif" << QSize();
-    // a JPEG cut inside its header: the reader's answer about the pixel
-    // format is undefined, and taking it crashed the picture's allocation
-    QTest::newRow("jpeg cut in its header")
-        << true
-        << QByteArray::fromBase64("/9j/4AAQSkZJRgABAQEAZABkAAD/"
-                                  "2wBDABsSFBcUERsXFhceHBsgKEIrKCUlKFE6PTBCYFVlZF9VXVtqeJmBasm6pseZqKuk/"
-                                  "9sAQwEcHh4oIyhOKytOpG5dbqSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKSkpKS"
-                                  "kpKSkpKSkpKSkpKSkpKSkpKSk"
-                                  "pKSkpKSkpKSkpKT/wgARCAAQABADASIAAhEBAxEB/8QAFQABAQAAAABQMgAAAAAAAAAAAwT/"
-                                  "xAAVAQEBAAAAAAAAAAAAAAAAAAAC"
-                                  "A//aAAwDAQACEAMQAAABjVWk/wD/xAAZEAACAwEAAAEBAAAAAAAAAAAAEQECAxL/"
-                                  "2gAIAQEAAQUCRWGcMzzR/8QAGBEAAgMAAA==")
-        << "cut.jpg" << QSize();
-    // stored top down, 1 × 20000: the header gives the height as −20000
-    QTest::newRow("top-down bmp 1x20000")
-        << true
-        << QByteArray::fromBase64(
-               "Qk1mAAAAAAAAADYAAAAoAAAAAQAAAOCx//8BABgAAAAAADAAAABhDwAAYQ8AAAAAAAAAAAAAAP8AAv8/"
-               "BP9/Bv+/CP//AAB/AAAAAAAA/wAAAAR//wAAAAAAAD8AAAAAAL8AAP8A")
-        << "tall.bmp" << QSize();
+    QTest::newRow("gif screen 30000x8000") << true << gifScreen << "screen.gif" << QSize();
+    QTest::newRow("jpeg cut in its header") << true << jpegCut << "cut.jpg" << QSize();
+    QTest::newRow("top-down bmp 1x20000") << true << tallBmp << "tall.bmp" << QSize();
+    // clang-format on
 }
 
 void TestImageModel::loadPicture()
@@ -483,24 +479,18 @@ void TestImageModel::pictureBytes_data()
 
     constexpr qint64 mp100 = qint64(11547) * 8660;
     const QSize photo(11547, 8660);
-    QTest::newRow("100 MP photo") << photo << int(QImage::Format_RGB32) << qint64(0) << false << 4 * mp100
-                                  << true;
-    QTest::newRow("100 MP photo, turned")
-        << photo << int(QImage::Format_RGB32) << qint64(0) << true << 8 * mp100 << true;
+    // clang-format off
+    QTest::newRow("100 MP photo") << photo << int(QImage::Format_RGB32) << qint64(0) << false << 4 * mp100 << true;
+    QTest::newRow("100 MP photo, turned") << photo << int(QImage::Format_RGB32) << qint64(0) << true << 8 * mp100 << true;
     // the scaler first makes a 32-bit copy of a grey picture
-    QTest::newRow("100 MP grey photo")
-        << photo << int(QImage::Format_Grayscale8) << qint64(0) << false << 5 * mp100 << true;
-    QTest::newRow("100 MP progressive photo")
-        << photo << int(QImage::Format_RGB32) << 3 * mp100 << false << 7 * mp100 << true;
+    QTest::newRow("100 MP grey photo") << photo << int(QImage::Format_Grayscale8) << qint64(0) << false << 5 * mp100 << true;
+    QTest::newRow("100 MP progressive photo") << photo << int(QImage::Format_RGB32) << 3 * mp100 << false << 7 * mp100 << true;
     // the GIF decoder does not say; it makes 32 bits, copied again to scale
-    QTest::newRow("GIF, format unknown")
-        << QSize(100, 10) << int(QImage::Format_Invalid) << qint64(0) << false << qint64(8000) << true;
-    QTest::newRow("16384 x 16384 at 16 bits") << QSize(16384, 16384) << int(QImage::Format_RGBX64)
-                                              << qint64(0) << false << (qint64(1) << 31) << false;
-    QTest::newRow("16384 x 16384 at 16 bits with alpha") << QSize(16384, 16384) << int(QImage::Format_RGBA64)
-                                                         << qint64(0) << false << (qint64(1) << 32) << false;
-    QTest::newRow("16384 x 16384 grey") << QSize(16384, 16384) << int(QImage::Format_Grayscale8) << qint64(0)
-                                        << false << 5 * (qint64(1) << 28) << false;
+    QTest::newRow("GIF, format unknown") << QSize(100, 10) << int(QImage::Format_Invalid) << qint64(0) << false << qint64(8000) << true;
+    QTest::newRow("16384 x 16384 at 16 bits") << QSize(16384, 16384) << int(QImage::Format_RGBX64) << qint64(0) << false << (qint64(1) << 31) << false;
+    QTest::newRow("16384 x 16384 at 16 bits with alpha") << QSize(16384, 16384) << int(QImage::Format_RGBA64) << qint64(0) << false << (qint64(1) << 32) << false;
+    QTest::newRow("16384 x 16384 grey") << QSize(16384, 16384) << int(QImage::Format_Grayscale8) << qint64(0) << false << 5 * (qint64(1) << 28) << false;
+    // clang-format on
 }
 
 // What a picture needs at its worst moment, and whether that is allowed.
@@ -959,10 +949,11 @@ void TestImageModel::filterCircle_data()
     QTest::addColumn<QRect>("bounds");
     QTest::addColumn<QList<int>>("firstColumn"); // marked rows at x = 0
 
+    // clang-format off
     QTest::newRow("80 fits") << 80 << QRect(QPoint(97, 97), QPoint(159, 159)) << QList<int>();
     // −1 < 128.5 + r·cos θ < 0 truncates to column 0 (four of the six rows)
-    QTest::newRow("200 leaves the grid")
-        << 200 << QRect(0, 0, 256, 256) << QList<int> { 50, 51, 52, 204, 205, 206 };
+    QTest::newRow("200 leaves the grid") << 200 << QRect(0, 0, 256, 256) << QList<int> { 50, 51, 52, 204, 205, 206 };
+    // clang-format on
 }
 
 void TestImageModel::filterCircle()

@@ -1,11 +1,11 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/picturefiles.h"
-#include "../support/screentools.h"
 #include "app/edition.h"
 #include "image/foto2dim.h"
 #include "image/pipeline.h"
 #include "image/sources.h"
+#include "tests/support/patience.h"
+#include "tests/support/picturefiles.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -58,12 +58,10 @@ private slots:
     void truncatedBmpShowsWhatItHas();
 
 private:
-    foto2dim *open(int mode);
-    foto2dim *newest();
-    QMainWindow *newestWindow();
+    // a new screen at the size of a full-screen window, shown and painted
+    foto2dim *open(int mode) { return window.open(QSize(1920, 1080), nullptr, mode); }
 
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<foto2dim> window;
+    GuardedScreen<foto2dim> window;
     QString startFolder;
 };
 
@@ -201,45 +199,13 @@ void TestImageScreen::init()
     nextAnswer.clear();
     foto2dim::errorBox = countErrorBox;
     foto2dim::askFileName = answerFileName;
-    guard = std::make_unique<MessageGuard>();
+    window.listen();
 }
 
 void TestImageScreen::cleanup()
 {
     window.reset();
-    guard.reset();
     QDir::setCurrent(startFolder);
-}
-
-// A new screen at the size of a full-screen window, shown and painted.
-foto2dim *TestImageScreen::open(int mode)
-{
-    window = std::make_unique<foto2dim>(nullptr, mode);
-    if (guard->sawUnmatchedSlot())
-        qFatal("%s", qPrintable(guard->messages().join('\n')));
-    window->resize(1920, 1080);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get(), patienceMs))
-        qFatal("the image screen was not exposed");
-    return window.get();
-}
-
-// The screen that "Load defaults" opened last, a child of the one before.
-foto2dim *TestImageScreen::newest()
-{
-    foto2dim *screen = window.get();
-    while (foto2dim *next = screen->findChild<foto2dim *>(QString(), Qt::FindDirectChildrenOnly))
-        screen = next;
-    return screen;
-}
-
-// The window opened last, of any kind ("Back" opens a start screen).
-QMainWindow *TestImageScreen::newestWindow()
-{
-    QMainWindow *last = window.get();
-    while (auto *next = last->findChild<QMainWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        last = next;
-    return last;
 }
 
 void TestImageScreen::firstShow_data()
@@ -584,7 +550,7 @@ void TestImageScreen::openFileThenLoadDefaults()
     QCOMPARE(image::sharedState().imagePath, path);
 
     // a new screen in the same mode shows the opened picture
-    foto2dim *next = newest();
+    foto2dim *next = window.newest();
     QVERIFY(next != screen);
     QVERIFY(next->isVisible());
     QVERIFY(!screen->isVisible());
@@ -595,7 +561,7 @@ void TestImageScreen::openFileThenLoadDefaults()
 
     // "Load defaults" keeps the opened picture
     userClick(child<QPushButton>(next, "pushButton_9"));
-    foto2dim *again = newest();
+    foto2dim *again = window.newest();
     QVERIFY(again != next);
     QCOMPARE(double(image::sharedState().sourceGrid.at(10, 100).re), 255.0);
     QCOMPARE(errorBoxes, 0);
@@ -653,14 +619,14 @@ void TestImageScreen::openFileRefused()
     QCOMPARE(image::sharedState().imagePath, QStringLiteral("./images/tarn_blur.bmp"));
     QVERIFY(sourceHolds(shipped));
     QCOMPARE(surfaceKeys(screen), keys);
-    QCOMPARE(newest(), screen);
+    QCOMPARE(window.newest(), screen);
 
     // the screen still works: opening the default picture again
     errorBoxes = 0;
     nextAnswer = QDir::current().absoluteFilePath("images/tarn_blur.bmp");
     userClick(child<QPushButton>(screen, "pushButton_5"));
     QCOMPARE(errorBoxes, 0);
-    QVERIFY(newest() != screen);
+    QVERIFY(window.newest() != screen);
     QVERIFY(sourceHolds(shipped));
 }
 
@@ -685,7 +651,7 @@ void TestImageScreen::refusedChoiceKeepsPicture()
         nextAnswer = folder.filePath("halves.png");
         QVERIFY(halves().save(nextAnswer));
         userClick(child<QPushButton>(screen, "pushButton_5"));
-        screen = newest();
+        screen = window.newest();
         QVERIFY(QTest::qWaitForWindowExposed(screen, patienceMs));
     }
     QCOMPARE(errorBoxes, 0);
@@ -696,7 +662,7 @@ void TestImageScreen::refusedChoiceKeepsPicture()
     nextAnswer = text;
     userClick(child<QPushButton>(screen, "pushButton_5"));
     QCOMPARE(errorBoxes, 1);
-    QCOMPARE(newest(), screen);
+    QCOMPARE(window.newest(), screen);
 
     // a noise slider step generates from the same picture
     userClick(child<QCheckBox>(screen, "checkBox"));
@@ -708,10 +674,10 @@ void TestImageScreen::refusedChoiceKeepsPicture()
     QVERIFY(sourceHolds(levels));
 
     userClick(child<QPushButton>(screen, "pushButton_3"));
-    QMainWindow *start = newestWindow();
+    QMainWindow *start = window.newest<QMainWindow>();
     QVERIFY(start != screen && !qobject_cast<foto2dim *>(start));
     userClick(child<QPushButton>(start, "pushButton_3"));
-    auto *again = qobject_cast<foto2dim *>(newestWindow());
+    auto *again = qobject_cast<foto2dim *>(window.newest<QMainWindow>());
     QVERIFY(again && again->screenMode() == 2);
     QVERIFY(QTest::qWaitForWindowExposed(again, patienceMs));
     QCOMPARE(errorBoxes, 1);

@@ -1,6 +1,6 @@
-#include "../support/picturefiles.h"
-#include "image/sources.h"
 #include "image/picturecache.h"
+#include "image/sources.h"
+#include "tests/support/picturefiles.h"
 
 #include <QDateTime>
 #include <QDir>

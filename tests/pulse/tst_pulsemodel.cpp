@@ -21,6 +21,7 @@ class TestPulseModel : public QObject
     Q_OBJECT
 
 private slots:
+    void defaults();
     void parameterUnits();
     void timeGrids();
     void bareEnvelope_data();
@@ -88,6 +89,28 @@ QString describe(double value)
     return QString::number(value, 'g', 17);
 }
 } // namespace
+
+// The form's controls at start, as the model holds them; the screen tests
+// compare the form with these (tests/support/pulsedefaults.h).
+void TestPulseModel::defaults()
+{
+    const PulseParams p;
+    QCOMPARE(int(p.envelope), int(Envelope::Gaussian));
+    QCOMPARE(p.carrierRaw, 40);
+    QCOMPARE(p.scale, 2);
+    QVERIFY(!p.noiseOn);
+    QCOMPARE(int(p.noiseKind), int(NoiseKind::Coloured));
+    QCOMPARE(p.colouredBand, 5);
+    QCOMPARE(p.colouredCentreRaw, 60);
+    QCOMPARE(p.whiteLevel, 53);
+    QCOMPARE(p.broadbandLevel, 8);
+    QVERIFY(p.showRegular && !p.showNoise && !p.showTotal);
+    QVERIFY(!p.filterOn);
+    QCOMPARE(int(p.filterShape), int(FilterShape::Window));
+    QCOMPARE(p.bandRaw, 100);
+    QCOMPARE(p.centreRaw, 400);
+    QCOMPARE(p.order, 1);
+}
 
 void TestPulseModel::parameterUnits()
 {

@@ -1,10 +1,11 @@
-#include "../support/messageguard.h"
-#include "../support/patience.h"
-#include "../support/screentools.h"
 #include "app/edition.h"
 #include "platform/tickcount.h"
 #include "pulse/mainwindow.h"
 #include "pulse/pulse_model.h"
+#include "tests/support/patience.h"
+#include "tests/support/pulsedefaults.h"
+#include "tests/support/screens.h"
+#include "tests/support/screentools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,8 +64,7 @@ private slots:
     void curvesAreVisible();
 
 private:
-    std::unique_ptr<MessageGuard> guard;
-    std::unique_ptr<MainWindow> window;
+    GuardedScreen<MainWindow> window;
 };
 
 namespace {
@@ -250,30 +250,15 @@ int pixelsNear(const QImage &image, QColor colour)
 // leaves them: the Gaussian 4 Hz pulse, unfiltered, output equal to input.
 void verifyDefaultScreen(MainWindow *screen)
 {
-    const struct
-    {
-        const char *name;
-        int value;
-    } sliders[] = { { "horizontalSlider_3", 40 }, { "horizontalSlider", 8 }, { "horizontalSlider_7", 5 },
-        { "horizontalSlider_6", 60 }, { "horizontalSlider_8", 53 }, { "horizontalSlider_4", 100 },
-        { "horizontalSlider_5", 400 }, { "horizontalSlider_2", 1 } };
-    for (const auto &s : sliders)
-        QVERIFY2(child<QSlider>(screen, s.name)->value() == s.value, s.name);
-    QCOMPARE(child<QSpinBox>(screen, "spinBox")->value(), 2);
-    QCOMPARE(child<QComboBox>(screen, "comboBox_2")->currentIndex(), 0);
-    QVERIFY(!child<QGroupBox>(screen, "groupBox_2")->isChecked());
-    QVERIFY(!child<QGroupBox>(screen, "groupBox_3")->isChecked());
-    QVERIFY(child<QRadioButton>(screen, "radioButton_6")->isChecked());
-    QVERIFY(child<QRadioButton>(screen, "radioButton")->isChecked());
-    QVERIFY(child<QCheckBox>(screen, "checkBox_4")->isChecked());
-    for (const char *off : { "checkBox_3", "checkBox_5" }) {
-        QVERIFY2(!child<QCheckBox>(screen, off)->isChecked(), off);
+    for (const PulseControlDefault &c : pulseControlDefaults())
+        QVERIFY2(pulseControlValue(child<QWidget>(screen, c.name)) == c.value, c.name);
+    for (const char *off : { "checkBox_3", "checkBox_5" })
         QVERIFY2(!child<QCheckBox>(screen, off)->isEnabled(), off);
-    }
-    QCOMPARE(child<QLineEdit>(screen, "lineEdit")->text(), QStringLiteral("4"));
-    QCOMPARE(child<QLineEdit>(screen, "lineEdit_2")->text(), QStringLiteral("1"));
-    QCOMPARE(child<QLineEdit>(screen, "lineEdit_3")->text(), QStringLiteral("4"));
-    QCOMPARE(child<QLineEdit>(screen, "lineEdit_4")->text(), QStringLiteral("1"));
+    const pulse::PulseParams defaults;
+    QCOMPARE(child<QLineEdit>(screen, "lineEdit")->text(), QString::number(defaults.carrier()));
+    QCOMPARE(child<QLineEdit>(screen, "lineEdit_2")->text(), QString::number(defaults.bandWidth()));
+    QCOMPARE(child<QLineEdit>(screen, "lineEdit_3")->text(), QString::number(defaults.centre()));
+    QCOMPARE(child<QLineEdit>(screen, "lineEdit_4")->text(), QString::number(defaults.order));
 
     // curves: the signal in red over a black zero line; no filter shape
     const QString zeroLine = QStringLiteral("#000000 1 2");
@@ -306,18 +291,13 @@ void verifyDefaultScreen(MainWindow *screen)
 
 void TestPulseScreen::init()
 {
-    guard = std::make_unique<MessageGuard>();
-    window = std::make_unique<MainWindow>(nullptr);
-    QVERIFY2(!guard->sawUnmatchedSlot(), qPrintable(guard->messages().join('\n')));
-    window->resize(1920, 1080);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    window.build(nullptr);
+    QVERIFY(window.showExposed(QSize(1920, 1080)));
 }
 
 void TestPulseScreen::cleanup()
 {
     window.reset();
-    guard.reset();
 }
 
 void TestPulseScreen::defaultState()
@@ -471,36 +451,27 @@ void TestPulseScreen::lineEntry_data()
 
     const QString carrier = "horizontalSlider_3", band = "horizontalSlider_4", centre = "horizontalSlider_5",
                   order = "horizontalSlider_2";
-    QTest::newRow("carrier truncated")
-        << int(NoFilter) << "lineEdit" << carrier << -1 << "2.37" << 23 << "2.3" << 1;
-    QTest::newRow("carrier above range")
-        << int(NoFilter) << "lineEdit" << carrier << -1 << "100" << 80 << "8" << 1;
-    QTest::newRow("carrier with blanks and exponent")
-        << int(NoFilter) << "lineEdit" << carrier << -1 << " 5e-1 " << 5 << "0.5" << 1;
-    QTest::newRow("same carrier value")
-        << int(NoFilter) << "lineEdit" << carrier << -1 << "4.05" << 40 << "4.05" << 0;
-    QTest::newRow("band not a number")
-        << int(WindowFilter) << "lineEdit_2" << band << -1 << "abc" << 5 << "0.05" << 1;
-    QTest::newRow("band below range")
-        << int(WindowFilter) << "lineEdit_2" << band << -1 << "0.01" << 5 << "0.05" << 1;
-    QTest::newRow("band already at minimum")
-        << int(WindowFilter) << "lineEdit_2" << band << 5 << "abc" << 5 << "abc" << 0;
-    QTest::newRow("centre") << int(WindowFilter) << "lineEdit_3" << centre << -1 << "2.5" << 250 << "2.5"
-                            << 1;
+    // clang-format off
+    QTest::newRow("carrier truncated") << int(NoFilter) << "lineEdit" << carrier << -1 << "2.37" << 23 << "2.3" << 1;
+    QTest::newRow("carrier above range") << int(NoFilter) << "lineEdit" << carrier << -1 << "100" << 80 << "8" << 1;
+    QTest::newRow("carrier with blanks and exponent") << int(NoFilter) << "lineEdit" << carrier << -1 << " 5e-1 " << 5 << "0.5" << 1;
+    QTest::newRow("same carrier value") << int(NoFilter) << "lineEdit" << carrier << -1 << "4.05" << 40 << "4.05" << 0;
+    QTest::newRow("band not a number") << int(WindowFilter) << "lineEdit_2" << band << -1 << "abc" << 5 << "0.05" << 1;
+    QTest::newRow("band below range") << int(WindowFilter) << "lineEdit_2" << band << -1 << "0.01" << 5 << "0.05" << 1;
+    QTest::newRow("band already at minimum") << int(WindowFilter) << "lineEdit_2" << band << 5 << "abc" << 5 << "abc" << 0;
+    QTest::newRow("centre") << int(WindowFilter) << "lineEdit_3" << centre << -1 << "2.5" << 250 << "2.5" << 1;
     QTest::newRow("order") << int(SuperGaussianFilter) << "lineEdit_4" << order << -1 << "3" << 3 << "3" << 1;
-    QTest::newRow("order truncated") << int(SuperGaussianFilter) << "lineEdit_4" << order << -1 << "2.9" << 2
-                                     << "2" << 1;
+    QTest::newRow("order truncated") << int(SuperGaussianFilter) << "lineEdit_4" << order << -1 << "2.9" << 2 << "2" << 1;
     // numbers without an int value count as the most negative int: the
     // slider's minimum
     QTest::newRow("infinity") << int(NoFilter) << "lineEdit" << carrier << -1 << "inf" << 0 << "0" << 1;
     QTest::newRow("huge") << int(NoFilter) << "lineEdit" << carrier << -1 << "1e300" << 0 << "0" << 1;
-    QTest::newRow("huge negative") << int(NoFilter) << "lineEdit" << carrier << -1 << "-1e300" << 0 << "0"
-                                   << 1;
+    QTest::newRow("huge negative") << int(NoFilter) << "lineEdit" << carrier << -1 << "-1e300" << 0 << "0" << 1;
     QTest::newRow("not a number") << int(NoFilter) << "lineEdit" << carrier << -1 << "nan" << 0 << "0" << 1;
-    QTest::newRow("huge band") << int(WindowFilter) << "lineEdit_2" << band << -1 << "1e300" << 5 << "0.05"
-                               << 1;
+    QTest::newRow("huge band") << int(WindowFilter) << "lineEdit_2" << band << -1 << "1e300" << 5 << "0.05" << 1;
     QTest::newRow("empty") << int(NoFilter) << "lineEdit" << carrier << -1 << "" << 0 << "0" << 1;
     QTest::newRow("empty at minimum") << int(NoFilter) << "lineEdit" << carrier << 0 << "" << 0 << "" << 0;
+    // clang-format on
 }
 
 // Return in a line edit moves its slider (truncated, clamped); the slider's
@@ -592,12 +563,11 @@ void TestPulseScreen::noiseKindRule_data()
     QTest::addColumn<bool>("white"); // slider 8
     QTest::addColumn<bool>("broadband"); // slider
 
-    QTest::newRow("white") << "radioButton_6"
-                           << "radioButton_3" << false << true << false;
-    QTest::newRow("broadband") << "radioButton_6"
-                               << "radioButton_22" << false << false << true;
-    QTest::newRow("coloured") << "radioButton_3"
-                              << "radioButton_6" << true << false << false;
+    // clang-format off
+    QTest::newRow("white") << "radioButton_6" << "radioButton_3" << false << true << false;
+    QTest::newRow("broadband") << "radioButton_6" << "radioButton_22" << false << false << true;
+    QTest::newRow("coloured") << "radioButton_3" << "radioButton_6" << true << false << false;
+    // clang-format on
 }
 
 // Picking a kind runs the rule of the kind left, then that of the kind

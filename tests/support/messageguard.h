@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <QtTest>
 
 /// Collects the Qt messages printed while it lives, so a test can fail on a
 /// misspelt slot ("No matching signal") or on any unexpected warning.
@@ -47,3 +48,10 @@ private:
 
     QtMessageHandler previous = nullptr;
 };
+
+/// Fails the test when the guard heard QMetaObject::connectSlotsByName's "No
+/// matching signal": a slot of a form named for a widget or signal it lacks.
+inline void verifyNoUnmatchedSlot(const MessageGuard &guard)
+{
+    QVERIFY2(!guard.sawUnmatchedSlot(), qPrintable(guard.messages().join('\n')));
+}
