@@ -6,6 +6,7 @@
 #include "pulse/mainwindow.h"
 #include "tests/support/patience.h"
 #include "tests/support/screens.h"
+#include "tools/picturefiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -646,8 +647,8 @@ const ForcedCut forcedCuts[] = {
 void TestScreenSizes::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY2(QFile::exists(QStringLiteral("bin/tarn.png"))
-            && QFile::exists(QStringLiteral("images/tarn_blur.bmp")),
+    QVERIFY2(QFile::exists(QString::fromLatin1(picturefiles::tarnLogo))
+            && QFile::exists(QString::fromLatin1(picturefiles::defaultPicture)),
         "run from the build folder, which holds bin/ and images/");
     const QString caseName = qEnvironmentVariable("VELLORA_SCREEN_CASE");
     bool known = false;

@@ -189,7 +189,7 @@ void TestBadPictures::initTestCase()
 
 void TestBadPictures::init()
 {
-    image::sharedState().imagePath = QStringLiteral("./images/tarn_blur.bmp");
+    image::sharedState().imagePath = image::defaultPicturePath();
     errorBoxes = 0;
     nextAnswer.clear();
     foto2dim::errorBox = countErrorBox;

@@ -367,7 +367,7 @@ void TestImageModel::translucentEdgesWithoutNoise()
 // over black.
 void TestImageModel::defaultPictureLevels()
 {
-    const std::vector<int> levels = image::greyLevels(image::loadPicture("./images/tarn_blur.bmp"));
+    const std::vector<int> levels = image::greyLevels(image::loadPicture(image::defaultPicturePath()));
     QCOMPARE(int(levels.size()), image::gridSize);
     quint64 sum = 0;
     quint32 hash = 2166136261u;

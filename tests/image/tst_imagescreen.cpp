@@ -194,7 +194,7 @@ QImage halves()
 void TestImageScreen::init()
 {
     startFolder = QDir::currentPath();
-    image::sharedState().imagePath = QStringLiteral("./images/tarn_blur.bmp");
+    image::sharedState().imagePath = image::defaultPicturePath();
     errorBoxes = 0;
     nextAnswer.clear();
     foto2dim::errorBox = countErrorBox;
@@ -430,7 +430,7 @@ void TestImageScreen::cleanInputView()
     QCOMPARE(clean[2], keys[2]);
     // the clean source: grey levels as they are, without the stretch
     const QImage cleanPicture = image::cleanPicture(
-        mode == 1 ? image::beamLevels() : image::greyLevels(image::loadPicture("./images/tarn_blur.bmp")));
+        mode == 1 ? image::beamLevels() : image::greyLevels(image::loadPicture(image::defaultPicturePath())));
     const int side = child<QLabel>(screen, "label")->pixmap(Qt::ReturnByValue).width();
     const QImage expected = QPixmap::fromImage(cleanPicture)
                                 .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -609,21 +609,21 @@ void TestImageScreen::openFileRefused()
 
     foto2dim *screen = open(2);
     const QVector<qint64> keys = surfaceKeys(screen);
-    const std::vector<int> shipped = image::greyLevels(image::loadPicture("./images/tarn_blur.bmp"));
+    const std::vector<int> shipped = image::greyLevels(image::loadPicture(image::defaultPicturePath()));
     nextAnswer = path;
     userClick(child<QPushButton>(screen, "pushButton_5"));
 
     // whether the dialog or the picture refuses it: one error box; path,
     // grids and pictures as they were
     QCOMPARE(errorBoxes, 1);
-    QCOMPARE(image::sharedState().imagePath, QStringLiteral("./images/tarn_blur.bmp"));
+    QCOMPARE(image::sharedState().imagePath, image::defaultPicturePath());
     QVERIFY(sourceHolds(shipped));
     QCOMPARE(surfaceKeys(screen), keys);
     QCOMPARE(window.newest(), screen);
 
     // the screen still works: opening the default picture again
     errorBoxes = 0;
-    nextAnswer = QDir::current().absoluteFilePath("images/tarn_blur.bmp");
+    nextAnswer = QDir::current().absoluteFilePath(image::defaultPicturePath());
     userClick(child<QPushButton>(screen, "pushButton_5"));
     QCOMPARE(errorBoxes, 0);
     QVERIFY(window.newest() != screen);

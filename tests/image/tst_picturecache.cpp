@@ -82,7 +82,7 @@ QString TestPictureCache::write(const QString &name, const QImage &picture, cons
 void TestPictureCache::sameLevelsAsDecoding_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("shipped picture") << QStringLiteral("./images/tarn_blur.bmp");
+    QTest::newRow("shipped picture") << image::defaultPicturePath();
     QTest::newRow("jpeg") << write("pattern.jpg", pattern(640, 400, 1), "JPEG");
     QTest::newRow("png taller than wide") << write("tall.png", pattern(300, 700, 2), "PNG");
 }
