@@ -12,6 +12,7 @@
 
 #include "pulse/mainwindow.h"
 #include "tests/support/patience.h"
+#include "tests/fuzz/fuzzapp.h"
 #include "tests/support/screentools.h"
 
 #include <QApplication>
@@ -137,13 +138,8 @@ void enter(int entry, const Field &field, const QString &text, const char *encod
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt gets an argument list of its own, so that it cannot take libFuzzer's
-    static int qtArgc = 1;
-    static char *qtArgv[] = { (*argv)[0], nullptr };
-    // both kept until the process ends: Qt's own globals are gone by the
-    // time static objects are destroyed
-    new QApplication(qtArgc, qtArgv);
+    startQt<QApplication>(*argv);
+    // kept until the process ends, like the application
     screen = new MainWindow(nullptr);
     screen->resize(1920, 1080);
     screen->show();

@@ -9,6 +9,7 @@
 // - both grids then hold every level as re with im = 0.
 
 #include "image/sources.h"
+#include "tests/fuzz/fuzzapp.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -101,13 +102,7 @@ bool writeInput(const std::uint8_t *data, std::size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt gets an argument list of its own, so that it cannot take libFuzzer's
-    static int qtArgc = 1;
-    static char *qtArgv[] = { (*argv)[0], nullptr };
-    // kept until the process ends: Qt's own globals are gone by the time
-    // static objects are destroyed
-    new QGuiApplication(qtArgc, qtArgv);
+    startQt<QGuiApplication>(*argv);
     // the decoders' complaints about broken files, thousands a second
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 

@@ -137,19 +137,12 @@ have=$(in_root dpkg -L vellora | while read -r f; do
 done | sort)
 want=$(expected_files | sort)
 [ "$have" = "$want" ] || { diff <(echo "$want") <(echo "$have") >&2; fail "the package's files differ (< expected, > installed)"; }
-for lang in en ru; do
-    [ "$(readlink "$root/usr/bin/vellora_$lang")" = "../lib/vellora/vellora_$lang" ] ||
-        fail "/usr/bin/vellora_$lang does not link to ../lib/vellora/vellora_$lang"
-done
-validate_entries "$root"/usr/share/applications/vellora-*.desktop
+check_links_and_entries "$root/usr" /usr
 
 # --- both editions, from their desktop entries
 start_x
 for lang in en ru; do
-    entry="$root/usr/share/applications/vellora-$lang.desktop"
-    read_exec "$entry"
-    [ "${exec_cmd[*]}" = "/usr/bin/vellora_$lang" ] || fail "vellora-$lang.desktop runs '${exec_cmd[*]}'"
-    grep -qx 'Path=/usr/lib/vellora' "$entry" || fail "vellora-$lang.desktop has the wrong Path"
+    read_exec "$root/usr/share/applications/vellora-$lang.desktop"
     # from /tmp, not from Path: the program must find its own folder itself
     check_edition "vellora_$lang" "$root/usr/lib/vellora" "$shots" \
         chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \

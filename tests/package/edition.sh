@@ -142,6 +142,25 @@ read_exec() {
     done
 }
 
+# Checks what an install below $1 holds as the programs see it from $2 (the
+# same folder, or / for a root the programs run in): bin/vellora_<lang>
+# links to ../lib/vellora/vellora_<lang>, and each edition's desktop entry
+# runs $2/bin/vellora_<lang> in $2/lib/vellora; the entries validate.
+check_links_and_entries() {
+    local lang entry
+    for lang in en ru; do
+        [ "$(readlink "$1/bin/vellora_$lang")" = "../lib/vellora/vellora_$lang" ] ||
+            fail "$2/bin/vellora_$lang does not link to ../lib/vellora/vellora_$lang"
+    done
+    validate_entries "$1"/share/applications/vellora-*.desktop
+    for lang in en ru; do
+        entry="$1/share/applications/vellora-$lang.desktop"
+        read_exec "$entry"
+        [ "${exec_cmd[*]}" = "$2/bin/vellora_$lang" ] || fail "vellora-$lang.desktop runs '${exec_cmd[*]}'"
+        grep -qxF "Path=$2/lib/vellora" "$entry" || fail "vellora-$lang.desktop has the wrong Path"
+    done
+}
+
 # Validates the desktop entries given; hints are shown, errors fail.
 validate_entries() {
     command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (package desktop-file-utils)"

@@ -24,18 +24,11 @@ cmake --install "$build" --prefix "$prefix" >"$session_dir/install.log" 2>&1 ||
 have=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n' | sort)
 want=$(expected_files | sort)
 [ "$have" = "$want" ] || { diff <(echo "$want") <(echo "$have") >&2; fail "the installed files differ (< expected, > installed)"; }
-for lang in en ru; do
-    [ "$(readlink "$prefix/bin/vellora_$lang")" = "../lib/vellora/vellora_$lang" ] ||
-        fail "bin/vellora_$lang does not link to ../lib/vellora/vellora_$lang"
-done
-validate_entries "$prefix"/share/applications/*.desktop
+check_links_and_entries "$prefix" "$prefix"
 
 start_x
 for lang in en ru; do
-    entry="$prefix/share/applications/vellora-$lang.desktop"
-    read_exec "$entry"
-    [ "${exec_cmd[*]}" = "$prefix/bin/vellora_$lang" ] || fail "vellora-$lang.desktop runs '${exec_cmd[*]}'"
-    grep -qxF "Path=$prefix/lib/vellora" "$entry" || fail "vellora-$lang.desktop has the wrong Path"
+    read_exec "$prefix/share/applications/vellora-$lang.desktop"
     cd / || exit 1
     check_edition "vellora_$lang" "$prefix/lib/vellora" "$shots" "${exec_cmd[@]}"
 done
