@@ -259,6 +259,8 @@ void report(const medians::Reporter &median, const std::map<std::string, screend
     for (const char *step : { "filter_step", "carrier_step", "broadband_step" }) {
         const Profile &prof = profiles[std::string("profile/") + step];
         const double compute = median[std::string("profile/") + step];
+        if (compute <= 0.0)
+            continue; // filtered out
         const double handler
             = screendriver::median(screendriver::samples(std::string("window/") + step).handler);
         std::printf("  %-18s %10.3f %13.3f %12.3f %9.3f %11.3f %12.3f\n", step,
