@@ -11,6 +11,7 @@
 // (manual time), so repeated unscaled or scaled transforms neither overflow nor
 // fall into subnormals.
 
+#include "bench/medians.h"
 #include "transform/fft1d.h"
 #include "transform/fft2d.h"
 #include "transform/fft2d_detail.h"
@@ -21,7 +22,6 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,21 +33,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Runs body once per iteration after reset, timing only body.
-template <class Reset, class Body> void timeLoop(benchmark::State &state, Reset reset, Body body)
-{
-    for (auto _ : state) {
-        reset();
-        benchmark::ClobberMemory();
-        const Clock::time_point start = Clock::now();
-        body();
-        benchmark::ClobberMemory();
-        const Clock::time_point stop = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    }
-}
+using medians::timeLoop;
 
 std::vector<double> randomValues(std::size_t count)
 {
@@ -187,25 +173,6 @@ void registerAll()
     }
 }
 
-// The console output, plus each benchmark's median (or its only run) in µs.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions == 1)
-                medians[name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> medians;
-};
-
 void printRatios(const std::map<std::string, double> &medians)
 {
     const auto median = [&](const char *prefix, const char *name) {
@@ -247,21 +214,13 @@ void printRatios(const std::map<std::string, double> &medians)
 
 int main(int argc, char **argv)
 {
-    // defaults that the command line may override: medians of nine short runs,
-    // interleaved at random so that ours and FFTW's share the machine's moods
+    // medians of nine short runs, interleaved at random so that ours and
+    // FFTW's share the machine's moods
     std::vector<char *> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char minTime[] = "--benchmark_min_time=0.1";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, { repetitions, minTime, interleaving, aggregatesOnly });
-    int count = int(args.size());
-
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    if (!medians::initialize(args, "0.1"))
         return 1;
     registerAll();
-    MedianReporter reporter;
+    medians::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printRatios(reporter.medians);

@@ -9,8 +9,7 @@
 // Cases, all with "Add filter" on and colour on unless the name says:
 //   window/filter_step        band slider 80 <-> 81, noise off
 //   window/filter_step_noise  the same with both noise boxes on
-//   window/filter_step_1thread the same with fft2d on one thread (where the
-//                             transform has a thread setting)
+//   window/filter_step_1thread the same with fft2d on one thread
 //   window/color_click/on|off "Color" pressed, to colour and back to grey
 //   window/broadband/on|off   the "Broadband" box ticked and unticked
 //   window/floor_repaint      the three labels repainted, pictures unchanged
@@ -35,8 +34,8 @@
 // The cold cases take turns between two copies of the photo, so that each
 // step meets a file that was not read just before.
 //
-// The header tells how many threads fft2d uses on the grid, where the
-// transform says; the profile then times the transforms on one thread too.
+// The header tells how many threads fft2d uses on the grid; the profile
+// times the transforms on one thread too.
 //
 // Google Benchmark with manual time: medians of repetitions, interleaved at
 // random. The same run then starts the matplotlib reference of this folder
@@ -49,16 +48,12 @@
 // matplotlib (VELLORA_PYTHON overrides it); VELLORA_REFERENCE_DIR overrides
 // the folder of the reference scripts.
 
+#include "bench/screendriver.h"
 #include "image/foto2dim.h"
 #include "image/pipeline.h"
 #include "image/sources.h"
-#include "reference_python.h"
 #include "transform/fft2d.h"
-#if __has_include("transform/fft2d_detail.h")
 #include "transform/fft2d_detail.h"
-#endif
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,16 +68,12 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -91,81 +82,10 @@
 
 namespace {
 
-// fft2d's threads for an n x n grid and a way to limit them, where the
-// transform offers them (transform/fft2d_detail.h); -1 and false otherwise.
-template <class N> auto fftThreads(int, N n) -> decltype(int(fft2dThreads(n)))
-{
-    return int(fft2dThreads(n));
-}
-template <class N> int fftThreads(long, N)
-{
-    return -1;
-}
-template <class N> auto limitFftThreads(int, N count) -> decltype(setFft2dThreads(count), true)
-{
-    setFft2dThreads(count);
-    return true;
-}
-template <class N> bool limitFftThreads(long, N)
-{
-    return false;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double msBetween(Clock::time_point start, Clock::time_point stop)
-{
-    return std::chrono::duration<double, std::milli>(stop - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-// Paint events of the three surfaces and of every other widget, and
-// UpdateRequest events (backing-store sync and flush) of the window.
-// Installed on the application.
-class PaintCounter : public QObject
-{
-public:
-    QObject *surfaces[3] = {};
-    QObject *window = nullptr;
-    long paints[3] = {};
-    long otherPaints = 0;
-    long flushes = 0;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            bool surface = false;
-            for (int i = 0; i < 3; ++i)
-                if (watched == surfaces[i]) {
-                    ++paints[i];
-                    surface = true;
-                }
-            if (!surface && watched->isWidgetType())
-                ++otherPaints;
-        } else if (event->type() == QEvent::UpdateRequest && watched == window) {
-            ++flushes;
-        }
-        return false;
-    }
-};
-
-template <class T> T *child(QObject *root, const char *name)
-{
-    T *found = root->findChild<T *>(QString::fromLatin1(name));
-    if (!found) {
-        std::fprintf(stderr, "image_bench: no widget named %s\n", name);
-        std::exit(2);
-    }
-    return found;
-}
+using medians::timeLoop;
+using screendriver::child;
+using screendriver::Clock;
+using screendriver::drain;
 
 struct Screen
 {
@@ -176,19 +96,16 @@ struct Screen
     QPushButton *colour = nullptr; // "Color"
     QCheckBox *broadband = nullptr; // "Broadband"
     QCheckBox *gaussian = nullptr; // the Gaussian grating
-    PaintCounter counter;
+    screendriver::PaintCounter counter; // of the three surfaces
 };
 
 // Finds the controls that the cases drive and counts the surfaces' paints.
-void attach(Screen &s, QApplication &app)
+void attach(Screen &s)
 {
     const char *surfaceNames[3] = { "label", "label_2", "label_3" };
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         s.surfaces[i] = child<QLabel>(s.window, surfaceNames[i]);
-        s.counter.surfaces[i] = s.surfaces[i];
-    }
-    s.counter.window = s.window;
-    app.installEventFilter(&s.counter);
+    s.counter.watch(s.window, { s.surfaces[0], s.surfaces[1], s.surfaces[2] });
     s.filter = child<QCheckBox>(s.window, "checkBox_6");
     s.band = child<QSlider>(s.window, "horizontalSlider_4");
     s.colour = child<QPushButton>(s.window, "pushButton_7");
@@ -212,94 +129,28 @@ QString answerFileName(QWidget *, const QString &, const QString &, const QStrin
     return nextFileName;
 }
 
-// Lets pending layout and paint work finish outside the timed region.
-void drain()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
-
-// Processes events until each surface that `waitFor` names has been painted
-// since `before`.
-bool settle(const long before[3], const bool waitFor[3])
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        bool done = true;
-        for (int i = 0; i < 3; ++i)
-            if (waitFor[i] && screen->counter.paints[i] == before[i])
-                done = false;
-        if (done)
-            return true;
-    }
-    return false;
-}
-
 qint64 pictureKey(const QLabel *surface)
 {
     return surface->pixmap(Qt::ReturnByValue).cacheKey();
 }
 
-// Every timed step of a case, beside Google Benchmark's repetition means.
-struct Samples
-{
-    std::vector<double> total; // control change until painted
-    std::vector<double> handler; // until the handler returned
-    std::vector<double> paint; // event processing until painted
-    long paints = 0; // of the three surfaces
-    long otherPaints = 0; // of every other widget
-    long flushes = 0;
-    int unpainted = 0;
-};
-
-std::map<std::string, Samples> samples;
-
-// One timed step: action() changes a control; the clock stops once every
-// surface that got a new picture has been painted (a surface whose picture
-// did not change is not drawn again; a step that only repaints waits for
-// all three).
-void timedStep(benchmark::State &state, Samples &s, const std::function<void()> &action)
+// One timed step of the case `name`: action() changes a control; the clock
+// stops once every surface that got a new picture has been painted (a
+// surface whose picture did not change is not drawn again; a step that only
+// repaints waits for all three).
+void timedStep(benchmark::State &state, const std::string &name, const std::function<void()> &action)
 {
     drain();
-    long before[3];
     qint64 keys[3];
-    std::copy(screen->counter.paints, screen->counter.paints + 3, before);
     for (int i = 0; i < 3; ++i)
         keys[i] = pictureKey(screen->surfaces[i]);
-    const long flushesBefore = screen->counter.flushes;
-    const long othersBefore = screen->counter.otherPaints;
-    const Clock::time_point t0 = Clock::now();
-    action();
-    const Clock::time_point t1 = Clock::now();
-    bool waitFor[3];
-    bool anyNew = false;
-    for (int i = 0; i < 3; ++i)
-        anyNew |= (waitFor[i] = pictureKey(screen->surfaces[i]) != keys[i]);
-    if (!anyNew)
-        std::fill(waitFor, waitFor + 3, true);
-    const bool painted = settle(before, waitFor);
-    const Clock::time_point t2 = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
-    s.total.push_back(msBetween(t0, t2));
-    s.handler.push_back(msBetween(t0, t1));
-    s.paint.push_back(msBetween(t1, t2));
-    for (int i = 0; i < 3; ++i)
-        s.paints += screen->counter.paints[i] - before[i];
-    s.flushes += screen->counter.flushes - flushesBefore;
-    s.otherPaints += screen->counter.otherPaints - othersBefore;
-    if (!painted)
-        ++s.unpainted;
-}
-
-// Surface paints per step and steps left unpainted, in this run of a case.
-void reportCounters(benchmark::State &state, const Samples &s, long paintsBefore, int unpaintedBefore)
-{
-    state.counters["paints"]
-        = benchmark::Counter(double(s.paints - paintsBefore), benchmark::Counter::kAvgIterations);
-    state.counters["unpainted"] = double(s.unpainted - unpaintedBefore);
+    screendriver::timedStep(state, name, screen->counter, action, [&keys] {
+        unsigned changed = 0;
+        for (int i = 0; i < 3; ++i)
+            if (pictureKey(screen->surfaces[i]) != keys[i])
+                changed |= 1u << i;
+        return changed;
+    });
 }
 
 // Puts the screen's boxes in the given states through their own handlers,
@@ -319,21 +170,15 @@ void enterState(bool filterOn, bool broadbandOn, bool gaussianOn)
 }
 
 // oneThread: with fft2d held to the calling thread.
-void benchFilterStep(benchmark::State &state, const std::string &name, bool noise, bool oneThread = false)
+void benchFilterStep(benchmark::State &state, const std::string &name, bool noise, bool oneThread)
 {
-    if (oneThread && !limitFftThreads(0, 1)) {
-        state.SkipWithError("fft2d has no thread setting");
-        return;
-    }
-    enterState(true, noise, noise);
-    Samples &s = samples[name];
-    const long paints = s.paints;
-    const int unpainted = s.unpainted;
-    for (auto _ : state)
-        timedStep(state, s, [] { screen->band->setValue(screen->band->value() == 80 ? 81 : 80); });
-    reportCounters(state, s, paints, unpainted);
     if (oneThread)
-        limitFftThreads(0, 0);
+        setFft2dThreads(1);
+    enterState(true, noise, noise);
+    for (auto _ : state)
+        timedStep(state, name, [] { screen->band->setValue(screen->band->value() == 80 ? 81 : 80); });
+    if (oneThread)
+        setFft2dThreads(0);
 }
 
 // A click that turns `button` to `target`; the click back runs untimed first.
@@ -341,17 +186,13 @@ template <class Button>
 void benchClickTo(benchmark::State &state, const std::string &name, Button *button, bool target)
 {
     enterState(true, false, false);
-    Samples &s = samples[name];
-    const long paints = s.paints;
-    const int unpainted = s.unpainted;
     for (auto _ : state) {
         if (button->isChecked() == target) {
             button->click();
             drain();
         }
-        timedStep(state, s, [button] { button->click(); });
+        timedStep(state, name, [button] { button->click(); });
     }
-    reportCounters(state, s, paints, unpainted);
     enterState(true, false, false);
 }
 
@@ -361,11 +202,8 @@ void benchClickTo(benchmark::State &state, const std::string &name, Button *butt
 void benchFloor(benchmark::State &state, const std::string &name, bool setPixmaps)
 {
     enterState(true, false, false);
-    Samples &s = samples[name];
-    const long paints = s.paints;
-    const int unpainted = s.unpainted;
     for (auto _ : state)
-        timedStep(state, s, [setPixmaps] {
+        timedStep(state, name, [setPixmaps] {
             for (QLabel *label : screen->surfaces) {
                 if (setPixmaps)
                     label->setPixmap(label->pixmap(Qt::ReturnByValue));
@@ -373,7 +211,6 @@ void benchFloor(benchmark::State &state, const std::string &name, bool setPixmap
                     label->update();
             }
         });
-    reportCounters(state, s, paints, unpainted);
 }
 
 // --- picture cases ---------------------------------------------------------
@@ -476,13 +313,9 @@ void benchNoiseStep(benchmark::State &state, const std::string &name, bool photo
     if (photo)
         pictures->lastRead = 0;
     enterPicture(photo ? pictures->photo[0] : pictures->shipped);
-    Samples &s = samples[name];
-    const long paints = s.paints;
-    const int unpainted = s.unpainted;
     QSlider *intensity = pictures->intensity;
     for (auto _ : state)
-        timedStep(state, s, [intensity] { intensity->setValue(intensity->value() == 10 ? 11 : 10); });
-    reportCounters(state, s, paints, unpainted);
+        timedStep(state, name, [intensity] { intensity->setValue(intensity->value() == 10 ? 11 : 10); });
     screen = before;
 }
 
@@ -491,7 +324,7 @@ void benchNoiseStep(benchmark::State &state, const std::string &name, bool photo
 // picture. The clock runs until the screen that shows the photo is painted.
 void benchColdPhoto(benchmark::State &state, const std::string &name, bool openFile)
 {
-    Samples &s = samples[name];
+    screendriver::Samples &s = screendriver::samples(name);
     for (auto _ : state) {
         PaintLog log;
         std::unique_ptr<foto2dim> first;
@@ -524,17 +357,11 @@ void benchColdPhoto(benchmark::State &state, const std::string &name, bool openF
         const bool painted = shown && surfacesPainted(shown, log);
         const Clock::time_point t2 = Clock::now();
         QCoreApplication::instance()->removeEventFilter(&log);
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
-        s.total.push_back(msBetween(t0, t2));
-        s.handler.push_back(msBetween(t0, t1));
-        s.paint.push_back(msBetween(t1, t2));
-        if (!painted || errorBoxes != boxes || image::sharedState().imagePath != photo)
-            ++s.unpainted;
+        s.add(state, t0, t1, t2, painted && errorBoxes == boxes && image::sharedState().imagePath == photo);
         nextFileName.clear();
         first.reset();
         drain();
     }
-    state.counters["unpainted"] = double(s.unpainted);
 }
 
 // --- profile without a window --------------------------------------------
@@ -559,19 +386,6 @@ image::PipelineParams screenPipeline(int band, int colourMode)
     p.zoom = 1;
     p.colourMode = colourMode;
     return p;
-}
-
-template <class Reset, class Body> void timeLoop(benchmark::State &state, Reset reset, Body body)
-{
-    for (auto _ : state) {
-        reset();
-        benchmark::ClobberMemory();
-        const Clock::time_point start = Clock::now();
-        body();
-        benchmark::ClobberMemory();
-        const Clock::time_point stop = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
-    }
 }
 
 void benchCombination(benchmark::State &state)
@@ -600,10 +414,7 @@ void benchPipeline(benchmark::State &state, int colourMode)
 // threads: 0 leaves fft2d's own choice, 1 keeps it on the calling thread.
 void benchTransforms(benchmark::State &state, int threads)
 {
-    if (threads > 0 && !limitFftThreads(0, threads)) {
-        state.SkipWithError("fft2d has no thread setting");
-        return;
-    }
+    setFft2dThreads(threads);
     Grids g;
     timeLoop(
         state, [&] { g.restore(); },
@@ -613,8 +424,7 @@ void benchTransforms(benchmark::State &state, int threads)
             benchmark::DoNotOptimize(
                 fft2d(g.working.rows(), image::gridSide, image::gridSide, -1, image::gridLog2));
         });
-    if (threads > 0)
-        limitFftThreads(0, 0);
+    setFft2dThreads(0);
 }
 
 // One piece of the pipeline at a time, on a transformed beam grid.
@@ -691,13 +501,7 @@ void benchGeneration(benchmark::State &state)
 
 // --- registration and report -----------------------------------------------
 
-struct Case
-{
-    const char *name;
-    const char *label;
-};
-
-const Case windowCases[] = {
+const std::vector<screendriver::Case> windowCases = {
     { "window/filter_step", "filter step (band 80/81, noise off)" },
     { "window/filter_step_noise", "filter step, both noise boxes on" },
     { "window/filter_step_1thread", "filter step, fft2d on one thread" },
@@ -713,7 +517,7 @@ const Case windowCases[] = {
     { "picture/open_file/photo", "mode 2: \"Open file ...\" with the photo" },
 };
 
-const Case profileCases[] = {
+const screendriver::Case profileCases[] = {
     { "profile/combination", "combination (combine + grey picture)" },
     { "profile/pipeline", "runPipeline, filter on, colour" },
     { "profile/pipeline_grey", "runPipeline, filter on, grey" },
@@ -730,215 +534,77 @@ const Case profileCases[] = {
 
 void registerAll()
 {
-    const auto setup
-        = [](benchmark::internal::Benchmark *b) { b->UseManualTime()->Unit(benchmark::kMillisecond); };
-    setup(benchmark::RegisterBenchmark(
-        "window/filter_step", [](benchmark::State &s) { benchFilterStep(s, "window/filter_step", false); }));
-    setup(benchmark::RegisterBenchmark("window/filter_step_noise",
-        [](benchmark::State &s) { benchFilterStep(s, "window/filter_step_noise", true); }));
-    if (limitFftThreads(0, 0))
-        setup(benchmark::RegisterBenchmark("window/filter_step_1thread",
-            [](benchmark::State &s) { benchFilterStep(s, "window/filter_step_1thread", false, true); }));
-    setup(benchmark::RegisterBenchmark("window/color_click/on",
-        [](benchmark::State &s) { benchClickTo(s, "window/color_click/on", screen->colour, true); }));
-    setup(benchmark::RegisterBenchmark("window/color_click/off",
-        [](benchmark::State &s) { benchClickTo(s, "window/color_click/off", screen->colour, false); }));
-    setup(benchmark::RegisterBenchmark("window/broadband/on",
-        [](benchmark::State &s) { benchClickTo(s, "window/broadband/on", screen->broadband, true); }));
-    setup(benchmark::RegisterBenchmark("window/broadband/off",
-        [](benchmark::State &s) { benchClickTo(s, "window/broadband/off", screen->broadband, false); }));
-    setup(benchmark::RegisterBenchmark(
-        "window/floor_repaint", [](benchmark::State &s) { benchFloor(s, "window/floor_repaint", false); }));
-    setup(benchmark::RegisterBenchmark("window/floor_setpixmap",
-        [](benchmark::State &s) { benchFloor(s, "window/floor_setpixmap", true); }));
+    using screendriver::add;
+    using screendriver::addSteps;
+    addSteps("window/filter_step", benchFilterStep, false, false);
+    addSteps("window/filter_step_noise", benchFilterStep, true, false);
+    addSteps("window/filter_step_1thread", benchFilterStep, false, true);
+    addSteps("window/color_click/on", benchClickTo<QPushButton>, screen->colour, true);
+    addSteps("window/color_click/off", benchClickTo<QPushButton>, screen->colour, false);
+    addSteps("window/broadband/on", benchClickTo<QCheckBox>, screen->broadband, true);
+    addSteps("window/broadband/off", benchClickTo<QCheckBox>, screen->broadband, false);
+    addSteps("window/floor_repaint", benchFloor, false);
+    addSteps("window/floor_setpixmap", benchFloor, true);
 
-    setup(benchmark::RegisterBenchmark("picture/noise_step/shipped",
-        [](benchmark::State &s) { benchNoiseStep(s, "picture/noise_step/shipped", false); }));
-    setup(benchmark::RegisterBenchmark("picture/noise_step/photo",
-        [](benchmark::State &s) { benchNoiseStep(s, "picture/noise_step/photo", true); }));
-    setup(benchmark::RegisterBenchmark("picture/first_show/photo",
-        [](benchmark::State &s) { benchColdPhoto(s, "picture/first_show/photo", false); }));
-    setup(benchmark::RegisterBenchmark("picture/open_file/photo",
-        [](benchmark::State &s) { benchColdPhoto(s, "picture/open_file/photo", true); }));
+    addSteps("picture/noise_step/shipped", benchNoiseStep, false);
+    addSteps("picture/noise_step/photo", benchNoiseStep, true);
+    addSteps("picture/first_show/photo", benchColdPhoto, false);
+    addSteps("picture/open_file/photo", benchColdPhoto, true);
 
-    setup(benchmark::RegisterBenchmark("profile/combination", benchCombination));
-    setup(benchmark::RegisterBenchmark("profile/pipeline", benchPipeline, 1));
-    setup(benchmark::RegisterBenchmark("profile/pipeline_grey", benchPipeline, 0));
-    setup(benchmark::RegisterBenchmark("profile/fft2d_pair", benchTransforms, 0));
-    if (limitFftThreads(0, 0))
-        setup(benchmark::RegisterBenchmark("profile/fft2d_pair_1thread", benchTransforms, 1));
-    setup(benchmark::RegisterBenchmark("profile/piece/log_spectrum", benchPiece, Piece::LogSpectrum));
-    setup(benchmark::RegisterBenchmark("profile/piece/filter_and_circle", benchPiece, Piece::Filter));
-    setup(benchmark::RegisterBenchmark("profile/piece/spectrum_picture", benchPiece, Piece::SpectrumPicture));
-    setup(benchmark::RegisterBenchmark("profile/piece/output_picture", benchPiece, Piece::OutputPicture));
-    setup(benchmark::RegisterBenchmark("profile/scale_smooth", benchScaling, Qt::SmoothTransformation));
-    setup(benchmark::RegisterBenchmark("profile/scale_fast", benchScaling, Qt::FastTransformation));
-    setup(benchmark::RegisterBenchmark("profile/generation_broadband", benchGeneration));
+    add("profile/combination", benchCombination);
+    add("profile/pipeline", benchPipeline, 1);
+    add("profile/pipeline_grey", benchPipeline, 0);
+    add("profile/fft2d_pair", benchTransforms, 0);
+    add("profile/fft2d_pair_1thread", benchTransforms, 1);
+    add("profile/piece/log_spectrum", benchPiece, Piece::LogSpectrum);
+    add("profile/piece/filter_and_circle", benchPiece, Piece::Filter);
+    add("profile/piece/spectrum_picture", benchPiece, Piece::SpectrumPicture);
+    add("profile/piece/output_picture", benchPiece, Piece::OutputPicture);
+    add("profile/scale_smooth", benchScaling, Qt::SmoothTransformation);
+    add("profile/scale_fast", benchScaling, Qt::FastTransformation);
+    add("profile/generation_broadband", benchGeneration);
 }
 
-// The console output, plus each benchmark's median (or its only run) in ms.
-class MedianReporter : public benchmark::ConsoleReporter
+// The pictures of the mode-2 cases, written before any window in `makingMs`;
+// false when they cannot be read back.
+bool makePictures(Pictures &pics, const QTemporaryDir &folder, qint64 &makingMs)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.repetitions == 1)
-                medians[name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    double operator[](const std::string &name) const
-    {
-        const auto found = medians.find(name);
-        return found == medians.end() ? 0.0 : found->second;
-    }
-
-    std::map<std::string, double> medians;
-};
-
-struct Reference
-{
-    bool ok = false;
-    double median = 0.0, min = 0.0, max = 0.0, compute = 0.0, draw = 0.0;
-    int updates = 0;
-    std::string note;
-};
-
-Reference runReference(const reference::Interpreter &python, const char *variant, int updates)
-{
-    Reference ref;
-    const reference::Result run = reference::run(python, QStringLiteral("reference_image.py"),
-        { QString::fromLatin1(variant), QString::number(updates) });
-    if (!run.ok) {
-        ref.note = run.note;
-        return ref;
-    }
-    ref.median = reference::number(run.json, "total_ms", "median");
-    ref.min = reference::number(run.json, "total_ms", "min");
-    ref.max = reference::number(run.json, "total_ms", "max");
-    ref.compute = reference::number(run.json, "compute_ms", "median");
-    ref.draw = run.json.value(QStringLiteral("draw_ms_median_of_differences")).toDouble();
-    ref.updates = run.json.value(QStringLiteral("updates")).toInt();
-    ref.ok = ref.median > 0.0;
-    ref.note = ref.ok ? "matplotlib " + run.json.value(QStringLiteral("matplotlib")).toString().toStdString()
-                      : std::string("no times in its JSON");
-    return ref;
-}
-
-void printRatio(const char *label, double numerator, double denominator)
-{
-    if (numerator > 0.0 && denominator > 0.0)
-        std::printf("  %-46s %7.3f\n", label, numerator / denominator);
-}
-
-void printGoal(const char *label, double value, double limit)
-{
-    std::printf(
-        "  %-46s %7.3f ms (goal < %g ms) %s\n", label, value, limit, value < limit ? "met" : "NOT met");
-}
-
-// Removes --name=VALUE or --name from the arguments; its value, or fallback.
-std::string takeOption(std::vector<char *> &args, const char *name, const std::string &fallback)
-{
-    const std::string flag = std::string("--") + name;
-    for (auto it = args.begin() + 1; it != args.end(); ++it) {
-        const std::string arg = *it;
-        if (arg == flag || arg.rfind(flag + "=", 0) == 0) {
-            args.erase(it);
-            return arg == flag ? std::string("1") : arg.substr(flag.size() + 1);
-        }
-    }
-    return fallback;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    std::vector<char *> args(argv, argv + argc);
-    const bool withReference = takeOption(args, "no-reference", "").empty();
-    const int refUpdates = std::max(1, std::atoi(takeOption(args, "ref-updates", "50").c_str()));
-
-    // defaults that the command line may override: medians of nine short
-    // runs, interleaved at random so that every case sees the machine's moods
-    char repetitions[] = "--benchmark_repetitions=9";
-    char minTime[] = "--benchmark_min_time=0.2";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    args.insert(args.begin() + 1, { repetitions, minTime, interleaving, aggregatesOnly });
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-
-    // the real screen at 1920 x 1080
-    foto2dim::errorBox = countErrorBox;
-    foto2dim::askFileName = answerFileName;
-
-    // the pictures of the mode-2 cases, made before any window
-    QTemporaryDir photoFolder;
-    Pictures pics;
-    pictures = &pics;
     pics.shipped = QFileInfo(image::sharedState().imagePath).absoluteFilePath();
     QElapsedTimer making;
     making.start();
-    {
-        const QImage photo = photoLikePicture();
-        for (int i = 0; i < 2; ++i) {
-            pics.photo[i] = photoFolder.filePath(QStringLiteral("photo%1.jpg").arg(i));
-            QImageWriter writer(pics.photo[i], "jpeg");
-            writer.setQuality(92);
-            writer.setProgressiveScanWrite(true);
-            if (!writer.write(photo)) {
-                std::fprintf(stderr, "image_bench: cannot write %s\n", qPrintable(pics.photo[i]));
-                return 2;
-            }
+    const QImage photo = photoLikePicture();
+    for (int i = 0; i < 2; ++i) {
+        pics.photo[i] = folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        QImageWriter writer(pics.photo[i], "jpeg");
+        writer.setQuality(92);
+        writer.setProgressiveScanWrite(true);
+        if (!writer.write(photo)) {
+            std::fprintf(stderr, "image_bench: cannot write %s\n", qPrintable(pics.photo[i]));
+            return false;
         }
     }
-    const qint64 makingMs = making.elapsed();
-    if (image::greyLevels(image::loadPicture(pics.shipped)).empty()
-        || image::greyLevels(image::loadPicture(pics.photo[0])).empty()) {
-        std::fprintf(stderr,
-            "image_bench: the pictures of the mode-2 cases cannot be read (run from the "
-            "build folder)\n");
-        return 2;
-    }
+    makingMs = making.elapsed();
+    return !image::greyLevels(image::loadPicture(pics.shipped)).empty()
+        && !image::greyLevels(image::loadPicture(pics.photo[0])).empty();
+}
 
-    Screen s;
-    screen = &s;
+// The mode-1 screen `s` and the mode-2 one beside it, on the shipped picture.
+void open(Screen &s, Pictures &pics)
+{
     s.window = new foto2dim(nullptr, 1);
-    s.window->resize(1920, 1080);
-    s.window->show();
-    QElapsedTimer exposeTimer;
-    exposeTimer.start();
-    while (
-        !(s.window->windowHandle() && s.window->windowHandle()->isExposed()) && exposeTimer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!s.window->windowHandle() || !s.window->windowHandle()->isExposed()) {
-        std::fprintf(stderr, "image_bench: the window was never exposed\n");
-        return 2;
-    }
-    attach(s, app);
-
-    // the mode-2 window beside it, on the shipped picture
+    screendriver::showExposed(s.window);
+    attach(s);
     Screen &v = pics.view;
     v.window = new foto2dim(nullptr, 2);
-    v.window->resize(1920, 1080);
-    v.window->show();
-    attach(v, app);
+    screendriver::showExposed(v.window);
+    attach(v);
     pics.intensity = child<QSlider>(v.window, "horizontalSlider");
     for (int i = 0; i < 20; ++i)
         drain();
+}
 
+void printHeader(const Screen &s, const Pictures &pics, qint64 makingMs)
+{
     std::printf("Image screen benchmark: Qt %s, platform %s, mode 1 (Gaussian beam)\n", qVersion(),
         qPrintable(QGuiApplication::platformName()));
     std::printf("window %d x %d; surfaces", s.window->width(), s.window->height());
@@ -947,59 +613,26 @@ int main(int argc, char **argv)
         std::printf(
             " %d x %d (picture %d x %d)", label->width(), label->height(), pixmap.width(), pixmap.height());
     }
-    const int threads = fftThreads(0, image::gridSide);
-    if (threads >= 0)
-        std::printf(
-            "\nfft2d threads for 256 x 256: %d (cores: %u)\n", threads, std::thread::hardware_concurrency());
-    else
-        std::printf("\nfft2d threads: not reported by the transform; cores: %u\n",
-            std::thread::hardware_concurrency());
+    std::printf("\nfft2d threads for 256 x 256: %d (cores: %u)\n", fft2dThreads(image::gridSide),
+        std::thread::hardware_concurrency());
     std::printf("colour %s at start\n", s.colour->isChecked() ? "on" : "off");
     std::printf("mode 2: shipped picture %s; photo 6000 x 4000 progressive JPEG, %.1f MB, two copies made in "
                 "%lld ms\n\n",
         qPrintable(QDir::toNativeSeparators(pics.shipped)), QFileInfo(pics.photo[0]).size() / 1e6,
         static_cast<long long>(makingMs));
     std::fflush(stdout);
+}
 
-    registerAll();
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::cout.flush();
-
-    // every timed step of the window cases
-    std::printf("\nWindow cases, every timed step (ms): Google Benchmark's median of repetition means,\n"
-                "then the median, min and max of all steps, and how the median step splits\n");
-    std::printf("%-40s %8s %8s %8s %8s %8s %8s %7s %6s %6s\n", "case", "GB med", "step med", "min", "max",
-        "handler", "paint", "paints", "other", "flush");
-    int unpainted = 0;
-    for (const Case &c : windowCases) {
-        const auto found = samples.find(c.name);
-        if (found == samples.end() || found->second.total.empty())
-            continue;
-        const Samples &sm = found->second;
-        const auto minmax = std::minmax_element(sm.total.begin(), sm.total.end());
-        const double n = double(sm.total.size());
-        std::printf("%-40s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %6.2f %6.2f", c.label, reporter[c.name],
-            median(sm.total), *minmax.first, *minmax.second, median(sm.handler), median(sm.paint),
-            sm.paints / n, sm.otherPaints / n, sm.flushes / n);
-        if (sm.unpainted)
-            std::printf("  UNPAINTED %d", sm.unpainted);
-        std::printf("\n");
-        unpainted += sm.unpainted;
-    }
-    std::printf("  (handler: control change until its handler returned; paint: event processing\n"
-                "   until every surface with a new picture was painted; paints: surface Paint\n"
-                "   events per step; other: Paint events of other widgets per step; flush: window\n"
-                "   UpdateRequests per step)\n");
-
+void report(const medians::Reporter &median, const std::map<std::string, screendriver::Reference> &refs)
+{
+    using screendriver::printRatio;
     std::printf("\nProfile without a window, GB median (ms):\n");
-    for (const Case &c : profileCases)
-        if (reporter[c.name] > 0.0)
-            std::printf("  %-46s %7.3f\n", c.label, reporter[c.name]);
-    const double filterMs = reporter["window/filter_step"];
-    const double computeMs = reporter["profile/combination"] + reporter["profile/pipeline"];
-    const double scaleMs = reporter["profile/scale_smooth"];
+    for (const screendriver::Case &c : profileCases)
+        if (median[c.name] > 0.0)
+            std::printf("  %-46s %7.3f\n", c.label, median[c.name]);
+    const double filterMs = median["window/filter_step"];
+    const double computeMs = median["profile/combination"] + median["profile/pipeline"];
+    const double scaleMs = median["profile/scale_smooth"];
     if (filterMs > 0.0 && computeMs > 0.0) {
         std::printf(
             "  filter step %.3f = combination + pipeline %.3f (%.0f%%) + smooth scaling %.3f (%.0f%%)\n"
@@ -1008,68 +641,49 @@ int main(int argc, char **argv)
             filterMs - computeMs - scaleMs, 100.0 * (filterMs - computeMs - scaleMs) / filterMs);
     }
 
-    Reference refFull, refBlitPil;
-    std::printf("\nReference (reference_image.py: numpy + matplotlib Agg, filter step, %d updates each):\n",
-        refUpdates);
-    if (withReference) {
-        const reference::Interpreter python = reference::findPython(QStringLiteral("numpy, matplotlib"));
-        std::printf("  python3: %s\n", python.note.c_str());
-        std::fflush(stdout);
-        refFull = runReference(python, "full", refUpdates);
-        refBlitPil = runReference(python, "blit_pil", refUpdates);
-        for (const auto &named :
-            { std::make_pair("full", &refFull), std::make_pair("blit_pil", &refBlitPil) }) {
-            const Reference &r = *named.second;
-            if (r.ok)
-                std::printf("  %-8s median %8.3f  min %8.3f  max %8.3f ms  (compute %.3f, draw %.3f; %s)\n",
-                    named.first, r.median, r.min, r.max, r.compute, r.draw, r.note.c_str());
-            else
-                std::printf("  %-8s unavailable (%s)\n", named.first, r.note.c_str());
-        }
-    } else {
-        std::printf("  skipped (--no-reference)\n");
-    }
-
     std::printf("\nRatios of medians:\n");
-    const double noiseMs = reporter["window/filter_step_noise"];
-    if (refFull.ok) {
-        printRatio("filter step / matplotlib full", filterMs, refFull.median);
-        printRatio("filter step with noise / matplotlib full", noiseMs, refFull.median);
-    }
-    if (refBlitPil.ok) {
-        printRatio("filter step / matplotlib blit_pil", filterMs, refBlitPil.median);
-        printRatio("filter step with noise / matplotlib blit_pil", noiseMs, refBlitPil.median);
-    }
-    if (!refFull.ok && !refBlitPil.ok)
-        std::printf("  (no reference times: nothing to compare with matplotlib)\n");
-    printRatio("filter step / floor (labels repainted)", filterMs, reporter["window/floor_repaint"]);
+    screendriver::printRatios(
+        { { "filter step", filterMs }, { "filter step with noise", median["window/filter_step_noise"] } },
+        refs);
+    printRatio("filter step / floor (labels repainted)", filterMs, median["window/floor_repaint"]);
+    printRatio("intensity step, photo / shipped picture", median["picture/noise_step/photo"],
+        median["picture/noise_step/shipped"]);
+}
 
-    std::printf("\nGoals (reported, not enforced):\n");
-    if (filterMs > 0.0)
-        printGoal("filter step median", filterMs, 8.0);
-    if (reporter["window/broadband/on"] > 0.0)
-        printGoal("Broadband click median, on", reporter["window/broadband/on"], 20.0);
-    if (reporter["window/broadband/off"] > 0.0)
-        printGoal("Broadband click median, off", reporter["window/broadband/off"], 20.0);
+} // namespace
 
-    const double shippedStep = reporter["picture/noise_step/shipped"];
-    const double photoStep = reporter["picture/noise_step/photo"];
-    if (shippedStep > 0.0 && photoStep > 0.0) {
-        const double ratio = photoStep / shippedStep;
-        std::printf("  %-46s %7.3f    (goal < 1.2) %s\n", "intensity step, photo / shipped picture", ratio,
-            ratio < 1.2 ? "met" : "NOT met");
+int main(int argc, char **argv)
+{
+    screendriver::preferOffscreen();
+    QApplication app(argc, argv);
+    const screendriver::Options options = screendriver::start(argc, argv, 50);
+    foto2dim::errorBox = countErrorBox;
+    foto2dim::askFileName = answerFileName;
+
+    QTemporaryDir photoFolder;
+    Pictures pics;
+    pictures = &pics;
+    qint64 makingMs = 0;
+    if (!makePictures(pics, photoFolder, makingMs)) {
+        std::fprintf(stderr,
+            "image_bench: the pictures of the mode-2 cases cannot be read (run from the "
+            "build folder)\n");
+        return 2;
     }
-    if (reporter["picture/first_show/photo"] > 0.0)
-        printGoal("first show of the photo", reporter["picture/first_show/photo"], 1000.0);
-    if (reporter["picture/open_file/photo"] > 0.0)
-        printGoal("\"Open file ...\" with the photo", reporter["picture/open_file/photo"], 1000.0);
+    Screen s;
+    screen = &s;
+    open(s, pics);
+    printHeader(s, pics, makingMs);
 
-    if (unpainted)
-        std::printf("\nWARNING: %d timed steps ended without all three surfaces painted\n", unpainted);
+    registerAll();
+    medians::Reporter reporter;
+    screendriver::run(reporter, windowCases);
+    report(reporter,
+        screendriver::runReferences(options, "reference_image.py", "filter step", { "full", "blit_pil" }));
     if (errorBoxes)
         std::printf("\nWARNING: the screen showed %d error boxes\n", errorBoxes);
 
-    delete v.window;
+    delete pics.view.window;
     delete s.window;
     return 0;
 }
