@@ -36,6 +36,7 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
+from reference_timing import summary  # noqa: E402
 from matplotlib.colors import hsv_to_rgb  # noqa: E402
 
 SIDE = 256
@@ -206,23 +207,7 @@ def measure(variant, updates, colour=True, png=None):
             totals.append((done - start) * 1e3)
             computes.append((computed - start) * 1e3)
 
-    if png:
-        plt.imsave(png, np.asarray(fig.canvas.buffer_rgba()))
-    total, compute = np.array(totals), np.array(computes)
-
-    def spread(a):
-        return {"median": float(np.median(a)), "min": float(a.min()), "max": float(a.max())}
-
-    return {
-        "variant": variant,
-        "colour": colour,
-        "updates": int(total.size),
-        "total_ms": spread(total),
-        "compute_ms": spread(compute),
-        "draw_ms_median_of_differences": float(np.median(total - compute)),
-        "matplotlib": matplotlib.__version__,
-        "numpy": np.__version__,
-    }
+    return summary(fig, png, totals, computes, variant=variant, colour=colour)
 
 
 def main(argv):
