@@ -216,13 +216,10 @@ int main(int argc, char **argv)
 {
     // medians of nine short runs, interleaved at random so that ours and
     // FFTW's share the machine's moods
-    std::vector<char *> args(argv, argv + argc);
-    if (!medians::initialize(args, "0.1"))
-        return 1;
     registerAll();
     medians::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!medians::runRegistered(argc, argv, "0.1", reporter))
+        return 1;
     printRatios(reporter.medians);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Times the image screen (mode 1, the Gaussian beam) as a user drives it: the
-// real window at 1920 x 1080 on the offscreen platform, from the control
+// real window at 1920 x 1080 on the offscreen platform, at a device-pixel
+// ratio of 1 and then, in a second process, of 2 (see screendriver.h), from the control
 // change until the three surfaces are painted. After each change the events
 // are processed until every surface label has received its Paint event, so the
 // handler (generation, combination, pipeline, scaling of the pictures) and
@@ -10,6 +11,11 @@
 //   window/filter_step        band slider 80 <-> 81, noise off
 //   window/filter_step_noise  the same with both noise boxes on
 //   window/filter_step_1thread the same with fft2d on one thread
+//   window/noise/intensity    noise intensity slider 10 <-> 11, broadband on:
+//                             new noise each step, then combination, pipeline
+//   window/noise/frequency    grating frequency slider 175 <-> 176, the
+//                             Gaussian grating on: a new grating each step
+//   window/noise/band         grating band slider 39 <-> 40, the same
 //   window/color_click/on|off "Color" pressed, to colour and back to grey
 //   window/broadband/on|off   the "Broadband" box ticked and unticked
 //   window/floor_repaint      the three labels repainted, pictures unchanged
@@ -43,7 +49,7 @@
 // against it, since absolute times drift on shared machines.
 //
 // Run from the build folder:
-//   ./bench/vellora_bench_image [--no-reference] [--ref-updates=50] [benchmark flags]
+//   ./bench/vellora_bench_image [--no-reference] [--ref-updates=50] [--ratio=1|2|both] [benchmark flags]
 // The reference runs with the first python3 on the PATH that has numpy and
 // matplotlib (VELLORA_PYTHON overrides it); VELLORA_REFERENCE_DIR overrides
 // the folder of the reference scripts.
@@ -96,6 +102,9 @@ struct Screen
     QPushButton *colour = nullptr; // "Color"
     QCheckBox *broadband = nullptr; // "Broadband"
     QCheckBox *gaussian = nullptr; // the Gaussian grating
+    QSlider *intensity = nullptr; // noise "Intensity"
+    QSlider *frequency = nullptr; // grating "Frequency"
+    QSlider *gratingBand = nullptr; // grating "Band"
     screendriver::PaintCounter counter; // of the three surfaces
 };
 
@@ -111,6 +120,9 @@ void attach(Screen &s)
     s.colour = child<QPushButton>(s.window, "pushButton_7");
     s.broadband = child<QCheckBox>(s.window, "checkBox");
     s.gaussian = child<QCheckBox>(s.window, "checkBox_2");
+    s.intensity = child<QSlider>(s.window, "horizontalSlider");
+    s.frequency = child<QSlider>(s.window, "horizontalSlider_2");
+    s.gratingBand = child<QSlider>(s.window, "horizontalSlider_3");
 }
 
 Screen *screen = nullptr;
@@ -181,6 +193,17 @@ void benchFilterStep(benchmark::State &state, const std::string &name, bool nois
         setFft2dThreads(0);
 }
 
+// A noise slider dragged between a and a + 1, with the noise boxes as given.
+void benchNoiseSlider(benchmark::State &state, const std::string &name, QSlider *slider, int a,
+    bool broadbandOn, bool gaussianOn)
+{
+    enterState(true, broadbandOn, gaussianOn);
+    slider->setValue(a);
+    drain();
+    for (auto _ : state)
+        timedStep(state, name, [slider, a] { slider->setValue(slider->value() == a ? a + 1 : a); });
+}
+
 // A click that turns `button` to `target`; the click back runs untimed first.
 template <class Button>
 void benchClickTo(benchmark::State &state, const std::string &name, Button *button, bool target)
@@ -221,7 +244,6 @@ struct Pictures
     QString photo[2]; // two copies of the photo-sized picture
     int lastRead = 0; // the copy that a case read last
     Screen view; // the mode-2 window
-    QSlider *intensity = nullptr;
 
     // the copy that no case has read since the other one
     const QString &otherPhoto()
@@ -301,7 +323,7 @@ void enterPicture(const QString &path)
     screen = &pictures->view;
     if (!screen->broadband->isChecked())
         screen->broadband->click();
-    pictures->intensity->setValue(10);
+    screen->intensity->setValue(10);
     // the first generation on this path, untimed
     child<QPushButton>(screen->window, "pushButton")->click();
     drain();
@@ -313,7 +335,7 @@ void benchNoiseStep(benchmark::State &state, const std::string &name, bool photo
     if (photo)
         pictures->lastRead = 0;
     enterPicture(photo ? pictures->photo[0] : pictures->shipped);
-    QSlider *intensity = pictures->intensity;
+    QSlider *intensity = screen->intensity;
     for (auto _ : state)
         timedStep(state, name, [intensity] { intensity->setValue(intensity->value() == 10 ? 11 : 10); });
     screen = before;
@@ -471,7 +493,7 @@ void benchPiece(benchmark::State &state, Piece piece)
 }
 
 // The three pictures of a filter step turned into pixmaps of the surfaces'
-// size, as the screen displays them.
+// size in device pixels, as the screen displays them.
 void benchScaling(benchmark::State &state, Qt::TransformationMode mode)
 {
     Grids g;
@@ -480,7 +502,8 @@ void benchScaling(benchmark::State &state, Qt::TransformationMode mode)
     const QImage *pictures[3] = { &input, &result.spectrum, &result.output };
     int sides[3];
     for (int i = 0; i < 3; ++i)
-        sides[i] = std::min(screen->surfaces[i]->width(), screen->surfaces[i]->height());
+        sides[i] = qRound(std::min(screen->surfaces[i]->width(), screen->surfaces[i]->height())
+            * screen->surfaces[i]->devicePixelRatioF());
     timeLoop(
         state, [] {},
         [&] {
@@ -505,6 +528,9 @@ const std::vector<screendriver::Case> windowCases = {
     { "window/filter_step", "filter step (band 80/81, noise off)" },
     { "window/filter_step_noise", "filter step, both noise boxes on" },
     { "window/filter_step_1thread", "filter step, fft2d on one thread" },
+    { "window/noise/intensity", "noise intensity step, broadband on" },
+    { "window/noise/frequency", "grating frequency step, grating on" },
+    { "window/noise/band", "grating band step, grating on" },
     { "window/color_click/on", "\"Color\" click, grey -> colour" },
     { "window/color_click/off", "\"Color\" click, colour -> grey" },
     { "window/broadband/on", "\"Broadband\" click, on" },
@@ -539,6 +565,9 @@ void registerAll()
     addSteps("window/filter_step", benchFilterStep, false, false);
     addSteps("window/filter_step_noise", benchFilterStep, true, false);
     addSteps("window/filter_step_1thread", benchFilterStep, false, true);
+    addSteps("window/noise/intensity", benchNoiseSlider, screen->intensity, 10, true, false);
+    addSteps("window/noise/frequency", benchNoiseSlider, screen->frequency, 175, false, true);
+    addSteps("window/noise/band", benchNoiseSlider, screen->gratingBand, 39, false, true);
     addSteps("window/color_click/on", benchClickTo<QPushButton>, screen->colour, true);
     addSteps("window/color_click/off", benchClickTo<QPushButton>, screen->colour, false);
     addSteps("window/broadband/on", benchClickTo<QCheckBox>, screen->broadband, true);
@@ -598,7 +627,6 @@ void open(Screen &s, Pictures &pics)
     v.window = new foto2dim(nullptr, 2);
     screendriver::showExposed(v.window);
     attach(v);
-    pics.intensity = child<QSlider>(v.window, "horizontalSlider");
     for (int i = 0; i < 20; ++i)
         drain();
 }
@@ -607,7 +635,8 @@ void printHeader(const Screen &s, const Pictures &pics, qint64 makingMs)
 {
     std::printf("Image screen benchmark: Qt %s, platform %s, mode 1 (Gaussian beam)\n", qVersion(),
         qPrintable(QGuiApplication::platformName()));
-    std::printf("window %d x %d; surfaces", s.window->width(), s.window->height());
+    std::printf("window %d x %d (%s); surfaces", s.window->width(), s.window->height(),
+        screendriver::density(s.window).c_str());
     for (QLabel *label : s.surfaces) {
         const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
         std::printf(
@@ -654,7 +683,7 @@ void report(const medians::Reporter &median, const std::map<std::string, screend
 
 int main(int argc, char **argv)
 {
-    screendriver::preferOffscreen();
+    screendriver::prepare(argc, argv);
     QApplication app(argc, argv);
     const screendriver::Options options = screendriver::start(argc, argv, 50);
     foto2dim::errorBox = countErrorBox;
@@ -678,10 +707,13 @@ int main(int argc, char **argv)
     registerAll();
     medians::Reporter reporter;
     screendriver::run(reporter, windowCases);
-    report(reporter,
-        screendriver::runReferences(options, "reference_image.py", "filter step", { "full", "blit_pil" }));
+    const auto refs
+        = screendriver::runReferences(options, "reference_image.py", "filter step", { "full", "blit_pil" });
+    report(reporter, refs);
     if (errorBoxes)
         std::printf("\nWARNING: the screen showed %d error boxes\n", errorBoxes);
+    screendriver::secondDensity(
+        options, reporter, windowCases, refs, { { "filter step", "window/filter_step" } });
 
     delete pics.view.window;
     delete s.window;

@@ -84,4 +84,16 @@ public:
     std::map<std::string, double> medians;
 };
 
+/// initialize on the command line, then every registered case into
+/// `reporter`; false as initialize.
+inline bool runRegistered(int argc, char **argv, const char *minTime, Reporter &reporter)
+{
+    std::vector<char *> args(argv, argv + argc);
+    if (!initialize(args, minTime))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 } // namespace medians

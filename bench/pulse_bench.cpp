@@ -1,5 +1,7 @@
 // Times one slider step of the real pulse screen, from setValue until the
-// plots are painted, with the window at 1920 x 1080 on the offscreen platform.
+// plots are painted, with the window at 1920 x 1080 on the offscreen platform,
+// at a device-pixel ratio of 1 and then, in a second process, of 2 (see
+// screendriver.h).
 // Every step is followed by event processing until each plot canvas that the
 // step redraws has received its Paint event, so painting into the backing
 // store and its flush are inside the timed region; the Paint events are
@@ -23,7 +25,7 @@
 // it and against the floor, since absolute times drift on shared machines.
 //
 // Run from the build folder:
-//   ./bench/vellora_bench_pulse [--no-reference] [--ref-updates=100] [benchmark flags]
+//   ./bench/vellora_bench_pulse [--no-reference] [--ref-updates=100] [--ratio=1|2|both] [benchmark flags]
 // The references run with the first python3 on the PATH that has numpy and
 // matplotlib (VELLORA_PYTHON overrides it); VELLORA_REFERENCE_DIR overrides
 // the folder of the reference scripts.
@@ -279,16 +281,16 @@ void report(const medians::Reporter &median, const std::map<std::string, screend
 
 int main(int argc, char **argv)
 {
-    screendriver::preferOffscreen();
+    screendriver::prepare(argc, argv);
     QApplication app(argc, argv);
     const screendriver::Options options = screendriver::start(argc, argv, 100);
 
     Screen s;
     screen = &s;
     open(s);
-    std::printf("Pulse screen step benchmark: Qt %s, Qwt %s, platform %s\nwindow %d x %d; canvases",
+    std::printf("Pulse screen step benchmark: Qt %s, Qwt %s, platform %s\nwindow %d x %d (%s); canvases",
         qVersion(), QWT_VERSION_STR, qPrintable(QGuiApplication::platformName()), s.window->width(),
-        s.window->height());
+        s.window->height(), screendriver::density(s.window).c_str());
     for (QwtPlot *plot : s.plots)
         std::printf(" %d x %d", plot->canvas()->width(), plot->canvas()->height());
     std::printf("\n\n");
@@ -297,8 +299,11 @@ int main(int argc, char **argv)
     registerAll();
     medians::Reporter reporter;
     screendriver::run(reporter, stepCases);
-    report(reporter,
-        screendriver::runReferences(options, "reference_pulse.py", "carrier step", { "full", "blit" }));
+    const auto refs
+        = screendriver::runReferences(options, "reference_pulse.py", "carrier step", { "full", "blit" });
+    report(reporter, refs);
+    screendriver::secondDensity(
+        options, reporter, stepCases, refs, { { "carrier step", "window/carrier_step" } });
 
     delete s.window;
     return 0;

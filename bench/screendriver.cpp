@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
@@ -12,10 +15,23 @@
 
 namespace screendriver {
 
-void preferOffscreen()
+namespace {
+
+const char ratioFlag[] = "--ratio=";
+
+} // namespace
+
+void prepare(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool ratio2 = false;
+    for (int i = 1; i < argc; ++i)
+        ratio2 = ratio2 || std::string(argv[i]) == std::string(ratioFlag) + "2";
+    if (ratio2)
+        qputenv("QT_SCALE_FACTOR", "2");
+    else
+        qunsetenv("QT_SCALE_FACTOR");
 }
 
 namespace {
@@ -97,9 +113,25 @@ Options start(int argc, char **argv, int refUpdates)
     options.reference = takeOption(args, "no-reference", "").empty();
     options.refUpdates
         = std::max(1, std::atoi(takeOption(args, "ref-updates", std::to_string(refUpdates)).c_str()));
+    const std::string ratio = takeOption(args, "ratio", "both");
+    if (ratio != "1" && ratio != "2" && ratio != "both") {
+        std::fprintf(stderr, "bench: --ratio is 1, 2 or both, not %s\n", ratio.c_str());
+        std::exit(1);
+    }
+    options.bothDensities = ratio == "both";
+    options.mediansOut = takeOption(args, "medians-out", "");
+    options.benchmarkArgs.assign(args.begin() + 1, args.end());
     if (!medians::initialize(args, "0.2"))
         std::exit(1);
     return options;
+}
+
+std::string density(const QWidget *window)
+{
+    const qreal ratio = window->devicePixelRatioF();
+    return QString::asprintf("device-pixel ratio %g, %d x %d device pixels", ratio,
+        qRound(window->width() * ratio), qRound(window->height() * ratio))
+        .toStdString();
 }
 
 void showExposed(QWidget *window)
@@ -256,6 +288,87 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+namespace {
+
+// The medians that the pass at ratio 2 wrote to `path`, by case.
+std::map<std::string, double> readMedians(const QString &path)
+{
+    std::map<std::string, double> found;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().trimmed().split('\t');
+            if (fields.size() == 2)
+                found[fields[0].toStdString()] = fields[1].toDouble();
+        }
+    return found;
+}
+
+// Runs this program again at ratio 2 with the same benchmark flags and no
+// reference; its medians, empty when it failed.
+std::map<std::string, double> runRatio2(const Options &options, const QString &mediansPath)
+{
+    QStringList args;
+    for (const std::string &arg : options.benchmarkArgs)
+        args << QString::fromStdString(arg);
+    args << QString::fromLatin1(ratioFlag) + QStringLiteral("2") << QStringLiteral("--no-reference")
+         << QStringLiteral("--medians-out=") + mediansPath;
+    std::printf("\n=== The same cases at device-pixel ratio 2 (QT_SCALE_FACTOR=2), a second process ===\n\n");
+    std::fflush(stdout);
+    QProcess pass;
+    pass.setProcessChannelMode(QProcess::ForwardedChannels);
+    pass.start(QCoreApplication::applicationFilePath(), args);
+    if (!pass.waitForFinished(-1) || pass.exitStatus() != QProcess::NormalExit || pass.exitCode() != 0) {
+        std::printf("\nWARNING: the pass at ratio 2 failed (%s)\n", qPrintable(pass.errorString()));
+        return {};
+    }
+    return readMedians(mediansPath);
+}
+
+} // namespace
+
+void secondDensity(const Options &options, const medians::Reporter &reporter, const std::vector<Case> &cases,
+    const std::map<std::string, Reference> &refs,
+    const std::vector<std::pair<const char *, const char *>> &headline)
+{
+    if (!options.mediansOut.empty()) {
+        QFile file(QString::fromStdString(options.mediansOut));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+            for (const auto &m : reporter.medians)
+                file.write(QString::asprintf("%s\t%.17g\n", m.first.c_str(), m.second).toUtf8());
+        return;
+    }
+    if (!options.bothDensities)
+        return;
+    const QTemporaryDir folder;
+    const std::map<std::string, double> ratio2
+        = runRatio2(options, folder.filePath(QStringLiteral("medians")));
+    if (ratio2.empty())
+        return;
+    std::printf("\nBoth densities, Google Benchmark medians (ms): 1920 x 1080 logical at ratio 1 and at\n"
+                "ratio 2 (3840 x 2160 device pixels)\n");
+    std::printf("%-40s %12s %9s %9s\n", "case", "1920 x 1080", "ratio 2", "2 / 1");
+    for (const Case &c : cases) {
+        const auto found = ratio2.find(c.name);
+        const double second = found == ratio2.end() ? 0.0 : found->second;
+        if (reporter[c.name] > 0.0 || second > 0.0)
+            std::printf("%-40s %12.3f %9.3f %9.2f\n", c.label, reporter[c.name], second,
+                reporter[c.name] > 0.0 ? second / reporter[c.name] : 0.0);
+    }
+    std::vector<std::pair<const char *, double>> ours;
+    std::vector<std::string> labels;
+    labels.reserve(headline.size());
+    for (const auto &h : headline) {
+        labels.push_back(std::string(h.first) + " at ratio 2");
+        const auto found = ratio2.find(h.second);
+        ours.emplace_back(labels.back().c_str(), found == ratio2.end() ? 0.0 : found->second);
+    }
+    if (!refs.empty())
+        std::printf("\nRatios of medians at ratio 2 against the references of the first pass (which\n"
+                    "draw 1920 x 1080 pixels):\n");
+    printRatios(ours, refs);
 }
 
 void printRatio(const char *label, double numerator, double denominator)

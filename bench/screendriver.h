@@ -5,7 +5,9 @@
 // name, the Paint events of the widgets a step redraws counted, and timed
 // steps that run until those widgets have painted, recorded beside Google
 // Benchmark's manual time. Then the table of every timed step, the matplotlib
-// reference of this folder run in the same session, and ratios of medians.
+// reference of this folder run in the same session, and ratios of medians;
+// and the same benchmark again at a device-pixel ratio of 2, in a second
+// process, with both densities side by side.
 
 #include "bench/medians.h"
 
@@ -25,19 +27,25 @@
 
 namespace screendriver {
 
-/// The offscreen platform unless QT_QPA_PLATFORM names another; before the
-/// QApplication is made.
-void preferOffscreen();
+/// Before the QApplication is made: the offscreen platform unless
+/// QT_QPA_PLATFORM names another, and the device-pixel ratio of this pass,
+/// 2 (QT_SCALE_FACTOR=2) with --ratio=2, else 1 (QT_SCALE_FACTOR unset).
+void prepare(int argc, char **argv);
 
-/// The options of a screen benchmark: --no-reference and --ref-updates=N
-/// (updates per reference variant, `refUpdates` when not given), taken out of
-/// the command line; the rest goes to Google Benchmark with this folder's
-/// defaults (medians::initialize). Exits with 1 on an argument that nobody
-/// knows.
+/// The options of a screen benchmark: --no-reference, --ref-updates=N
+/// (updates per reference variant, `refUpdates` when not given), --ratio=1,
+/// 2 or both (the default: this pass at 1, then a second at 2, see
+/// secondDensity) and --medians-out=FILE (the medians of this pass written
+/// there), taken out of the command line; the rest goes to Google Benchmark
+/// with this folder's defaults (medians::initialize). Exits with 1 on an
+/// argument that nobody knows.
 struct Options
 {
     bool reference = true;
     int refUpdates = 0;
+    bool bothDensities = true;
+    std::string mediansOut;
+    std::vector<std::string> benchmarkArgs; // what goes to Google Benchmark
 };
 Options start(int argc, char **argv, int refUpdates);
 
@@ -52,7 +60,10 @@ template <class T> T *child(QObject *root, const char *name)
     return found;
 }
 
-/// Resizes `window` to 1920 x 1080, shows it and processes events until it is
+/// "device-pixel ratio R, W x H device pixels" of `window`.
+std::string density(const QWidget *window);
+
+/// Resizes `window` to 1920 x 1080 (logical), shows it and processes events until it is
 /// exposed; exits with 2 when that has not happened within 5 s.
 void showExposed(QWidget *window);
 
@@ -163,6 +174,16 @@ std::map<std::string, Reference> runReferences(
 
 /// The median of `values`, 0 when there are none.
 double median(std::vector<double> values);
+
+/// After this pass at ratio 1, with both densities asked for: the same
+/// benchmark run again as a child process at ratio 2 (its output follows
+/// this one's), then a row for each case of `cases` with both medians and
+/// their ratio, and the ratio-2 medians of `headline` (label, case) against
+/// the references of this pass. A pass with --medians-out writes its medians
+/// to that file instead, for the pass that started it.
+void secondDensity(const Options &options, const medians::Reporter &reporter, const std::vector<Case> &cases,
+    const std::map<std::string, Reference> &refs,
+    const std::vector<std::pair<const char *, const char *>> &headline);
 
 /// "label  numerator / denominator" when both are there.
 void printRatio(const char *label, double numerator, double denominator);
