@@ -668,6 +668,8 @@ void report(const medians::Reporter &median, const std::map<std::string, screend
             "                      + rest (setPixmap, paint, flush) %.3f (%.0f%%)\n",
             filterMs, computeMs, 100.0 * computeMs / filterMs, scaleMs, 100.0 * scaleMs / filterMs,
             filterMs - computeMs - scaleMs, 100.0 * (filterMs - computeMs - scaleMs) / filterMs);
+        std::printf("  (the profile scales all three pictures one after another; a filter step scales\n"
+                    "   the two that changed, side by side)\n");
     }
 
     std::printf("\nRatios of medians:\n");
