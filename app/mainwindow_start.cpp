@@ -7,27 +7,49 @@
 #include "tools/picturefiles.h"
 #include "ui_mainwindow_start.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
+#include <QtConcurrent>
+
+#include <utility>
 
 namespace {
 
-// Loads a picture afresh and fits it into `box` keeping its proportions,
-// scaled to the screen's device pixels (twice the logical ones at a
-// device-pixel ratio of 2), so that the label does not enlarge it again.
-// A missing or unreadable file leaves the label empty, without a message.
-void showPicture(QLabel *label, const QString &path, const QSize &box)
+// Fits a picture into `box` keeping its proportions, scaled to the screen's
+// device pixels (twice the logical ones at a device-pixel ratio of 2), so
+// that the label does not enlarge it again. A null picture (a missing or
+// unreadable file) leaves the label empty, without a message.
+void showPicture(QLabel *label, const QImage &image, const QSize &box)
 {
-    const QPixmap picture(path);
-    if (picture.isNull()) {
+    if (image.isNull()) {
         label->setPixmap(QPixmap());
         return;
     }
     const qreal ratio = label->devicePixelRatioF();
-    QPixmap fitted = picture.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap fitted = QPixmap::fromImage(image).scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(ratio);
     label->setPixmap(fitted);
+}
+
+// Reads a picture file afresh; decoding a QImage is safe on any thread.
+QImage readPicture(const char *path)
+{
+    return QImage(QString::fromLatin1(path));
+}
+
+QFuture<QImage> readElsewhere(const char *path)
+{
+    return QtConcurrent::run([path] { return readPicture(path); });
+}
+
+// Reads two pictures at once, the first on another thread.
+std::pair<QImage, QImage> readPictures(const char *first, const char *second)
+{
+    QFuture<QImage> elsewhere = readElsewhere(first);
+    QImage here = readPicture(second);
+    return { elsewhere.result(), here };
 }
 
 // Logos fill a square on the label's smaller side.
@@ -48,6 +70,10 @@ MainWindow_start::MainWindow_start(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow_start)
 {
+    // the logos are decoded on other threads while the form is built and
+    // first shown, which they would otherwise more than double
+    logosAhead = { readElsewhere(picturefiles::tarnLogo), readElsewhere(picturefiles::lynLogo) };
+    logosPending = true;
     ui->setupUi(this);
     // the logos by their faculties, the portraits by their names
     exposeToScreenReaders(this,
@@ -63,8 +89,18 @@ MainWindow_start::~MainWindow_start()
 void MainWindow_start::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    showPicture(ui->label_3, QString::fromLatin1(picturefiles::tarnLogo), squareOf(ui->label_3));
-    showPicture(ui->label, QString::fromLatin1(picturefiles::lynLogo), squareOf(ui->label));
+    // the first show takes the logos decoded meanwhile, a later one reads
+    // them afresh
+    std::pair<QImage, QImage> logos;
+    if (logosPending) {
+        logos = { logosAhead[0].result(), logosAhead[1].result() };
+        logosAhead = {};
+        logosPending = false;
+    } else {
+        logos = readPictures(picturefiles::tarnLogo, picturefiles::lynLogo);
+    }
+    showPicture(ui->label_3, logos.first, squareOf(ui->label_3));
+    showPicture(ui->label, logos.second, squareOf(ui->label));
 }
 
 void MainWindow_start::on_pushButton_clicked()
@@ -75,8 +111,9 @@ void MainWindow_start::on_pushButton_clicked()
 void MainWindow_start::on_pushButton_4_clicked()
 {
     ui->stackedWidget->setCurrentIndex(1);
-    showPicture(ui->label_9, QString::fromLatin1(picturefiles::pellanPortrait), ui->label_9->size());
-    showPicture(ui->label_10, QString::fromLatin1(picturefiles::orvikPortrait), ui->label_10->size());
+    const auto [pellan, orvik] = readPictures(picturefiles::pellanPortrait, picturefiles::orvikPortrait);
+    showPicture(ui->label_9, pellan, ui->label_9->size());
+    showPicture(ui->label_10, orvik, ui->label_10->size());
 }
 
 void MainWindow_start::on_pushButton_5_clicked()

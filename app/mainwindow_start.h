@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFuture>
+#include <QImage>
 #include <QMainWindow>
+
+#include <array>
 
 namespace Ui {
 class MainWindow_start;
@@ -31,4 +35,7 @@ private slots:
 
 private:
     Ui::MainWindow_start *ui;
+    // the two logos being decoded for the first show
+    std::array<QFuture<QImage>, 2> logosAhead;
+    bool logosPending = false;
 };

@@ -2,6 +2,7 @@
 #include "app/mainwindow_start.h"
 #include "tests/support/screens.h"
 #include "tests/support/visiblewords.h"
+#include "tools/picturefiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 // The start screen of the edition this test is linked with: its texts, its
 // pictures, and what happens when the pictures are missing.
@@ -121,11 +123,18 @@ void TestStartScreen::logosFillTheirLabels()
 {
     QFETCH(QSize, windowSize);
     open(windowSize);
-    for (const char *name : { "label_3", "label" }) {
+    const std::pair<const char *, const char *> logos[]
+        = { { "label_3", picturefiles::tarnLogo }, { "label", picturefiles::lynLogo } };
+    for (const auto &[name, file] : logos) {
         QLabel *logo = label(name);
         const int side = qMin(logo->width(), logo->height());
         const QPixmap shown = logo->pixmap(Qt::ReturnByValue);
         QVERIFY2(fitsInto(shown.size(), QSize(side, side)), name);
+        // the file's own pixels, smoothly scaled, however it was decoded
+        const QPixmap expected = QPixmap(QString::fromLatin1(file))
+                                     .scaled(QSize(side, side) * logo->devicePixelRatioF(), Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+        QVERIFY2(shown.toImage() == expected.toImage(), name);
     }
     QVERIFY(label("label_3")->alignment() & Qt::AlignLeft);
     QCOMPARE(label("label")->alignment(), Qt::AlignRight | Qt::AlignVCenter);
