@@ -96,16 +96,17 @@ quint16 *pixelLine(QImage &picture, int y)
 void combine(
     ComplexGrid working, ComplexGrid source, ComplexGrid noise, bool includeSource, bool includeNoise)
 {
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y)
-            working[x][y] = includeSource ? source[x][y] : ComplexExt { 0.0L, 0.0L };
-    }
-    if (!includeNoise || !noise)
-        return;
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y)
-            working[x][y].re += noise[x][y].re;
-    }
+    const bool withNoise = includeNoise && noise;
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x) {
+            for (int y = 0; y < gridSide; ++y)
+                working[x][y] = includeSource ? source[x][y] : ComplexExt { 0.0L, 0.0L };
+            if (withNoise) {
+                for (int y = 0; y < gridSide; ++y)
+                    working[x][y].re += noise[x][y].re;
+            }
+        }
+    });
 }
 
 Range realRange(ComplexGrid grid)

@@ -1,4 +1,5 @@
 #include "image/pipeline.h"
+#include "image/smoothscale.h"
 #include "image/sources.h"
 #include "platform/random.h"
 #include "tests/support/picturefiles.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -169,6 +171,8 @@ private slots:
     void hueRule();
     void picturesMatchSetPixel_data();
     void picturesMatchSetPixel();
+    void smoothScaledAsQt_data();
+    void smoothScaledAsQt();
     void filterRadiusSquared_data();
     void filterRadiusSquared();
     void filterAtBandOne();
@@ -1167,6 +1171,49 @@ void TestImageModel::truncatedBmpRowsAreBlack()
                     QCOMPARE(c, qRgb(0, 0, 0));
             }
         QCOMPARE(grey, 3 * 64);
+    }
+}
+
+// The screen's scaling gives Qt's smooth scaling pixel for pixel: every side
+// from below the picture (left to Qt) up to 700, which holds the surfaces of
+// an 800 x 600 and a 1920 x 1080 window (624), and the sides of the latter
+// at a device-pixel ratio of 2 (1248) and of larger screens, for the input
+// and output pictures (256) and the zoomed spectra (128, 64); the pictures
+// are random 5-6-5 pixels, as the screen makes them.
+void TestImageModel::smoothScaledAsQt_data()
+{
+    QTest::addColumn<int>("pictureSide");
+    QTest::addColumn<QVector<int>>("sides");
+    QVector<int> window;
+    for (int side = 200; side <= 700; ++side)
+        window.append(side);
+    const QVector<int> large { 1248, 1249, 1250, 1871, 2160 };
+    QTest::newRow("256, window sides") << 256 << window;
+    QTest::newRow("256, ratio 2 and beyond") << 256 << large;
+    QTest::newRow("128, window sides") << 128 << window;
+    QTest::newRow("128, ratio 2 and beyond") << 128 << large;
+    QTest::newRow("64, odd sides") << 64 << QVector<int> { 63, 64, 65, 99, 311, 624, 1248, 1249 };
+}
+
+void TestImageModel::smoothScaledAsQt()
+{
+    QFETCH(int, pictureSide);
+    QFETCH(QVector<int>, sides);
+    std::uint32_t state = seed;
+    QImage picture(pictureSide, pictureSide, QImage::Format_RGB16);
+    for (int y = 0; y < pictureSide; ++y) {
+        quint16 *line = reinterpret_cast<quint16 *>(picture.scanLine(y));
+        for (int x = 0; x < pictureSide; ++x)
+            line[x] = quint16((state = state * 1664525u + 1013904223u) >> 16);
+    }
+    const QImage wide = picture.convertToFormat(QImage::Format_RGB32);
+    for (int side : sides) {
+        const QImage expected = wide.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled = image::smoothScaled(picture, side);
+        QCOMPARE(scaled.format(), expected.format());
+        QCOMPARE(scaled.size(), expected.size());
+        if (scaled != expected)
+            QFAIL(qPrintable(QStringLiteral("side %1 differs from Qt's smooth scaling").arg(side)));
     }
 }
 
