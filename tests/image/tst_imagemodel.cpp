@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -768,6 +769,24 @@ void TestImageModel::realRange()
     range = image::realRange(grid.rows());
     QCOMPARE(range.lo, -2.5);
     QCOMPARE(range.hi, 6.0);
+
+    // in the order of the elements, as one loop over them finds it: a NaN
+    // elsewhere is passed over, one at (0, 0) stays, and of 0 and −0 the
+    // first one found stays
+    grid.at(200, 7).re = std::numeric_limits<long double>::quiet_NaN();
+    range = image::realRange(grid.rows());
+    QCOMPARE(range.lo, -2.5);
+    QCOMPARE(range.hi, 6.0);
+    grid.at(0, 0).re = std::numeric_limits<long double>::quiet_NaN();
+    range = image::realRange(grid.rows());
+    QVERIFY(std::isnan(range.lo) && std::isnan(range.hi));
+    for (const long double zero : { 0.0L, -0.0L }) {
+        fillAll(grid, zero, 0.0L);
+        grid.at(130, 9).re = -zero;
+        range = image::realRange(grid.rows());
+        QCOMPARE(std::signbit(range.lo), std::signbit(double(zero)));
+        QCOMPARE(std::signbit(range.hi), std::signbit(double(zero)));
+    }
 }
 
 void TestImageModel::greyRule_data()
