@@ -6,6 +6,7 @@
 #include "image/pipeline.h"
 #include "image/sources.h"
 #include "image/picturecache.h"
+#include "image/smoothscale.h"
 #include "image/threads.h"
 #include "ui_foto2dim.h"
 
@@ -14,10 +15,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QtConcurrent>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <utility>
 
@@ -73,6 +77,44 @@ foto2dim::foto2dim(QWidget *parent, int mode)
             { ui->horizontalSlider_4, ui->label_6 },
             { ui->label, isRussianEdition ? tr("Входной сигнал") : tr("Input signal") },
             { ui->label_2, ui->label_8 }, { ui->label_3, ui->label_9 } });
+    // The three surfaces paint every pixel of their own: the style sheet's
+    // opaque background, then the picture. Marked opaque, a new picture
+    // repaints the surface alone and not first the window beneath it; Qt
+    // then leaves their background out, and eventFilter paints it as Qt
+    // does, only where the picture does not cover it.
+    for (QLabel *surface : { ui->label, ui->label_2, ui->label_3 }) {
+        surface->setAttribute(Qt::WA_OpaquePaintEvent);
+        surface->installEventFilter(this);
+    }
+}
+
+bool foto2dim::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint
+        && (watched == ui->label || watched == ui->label_2 || watched == ui->label_3)) {
+        QLabel *surface = static_cast<QLabel *>(watched);
+        // The opaque picture covers its square, placed as the label places
+        // it, so the background goes round it; under its edges too, in case
+        // it falls a device pixel short of them.
+        QRegion background = static_cast<QPaintEvent *>(event)->region();
+        const QPixmap picture = surface->pixmap(Qt::ReturnByValue);
+        if (!picture.isNull() && !picture.hasAlphaChannel()) {
+            const int m = surface->margin();
+            const QRect room = surface->contentsRect().adjusted(m, m, -m, -m);
+            const QRect shown = QStyle::alignedRect(QGuiApplication::layoutDirection(),
+                QStyle::visualAlignment(surface->layoutDirection(), surface->alignment()),
+                picture.size() / picture.devicePixelRatio(), room);
+            background -= shown.adjusted(1, 1, -1, -1).intersected(room);
+        }
+        QPainter painter(surface);
+        QStyleOption option;
+        option.initFrom(surface);
+        for (const QRect &part : background) {
+            painter.setClipRect(part);
+            surface->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, surface);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 foto2dim::~foto2dim()
@@ -152,24 +194,12 @@ void foto2dim::showOpenError()
     errorBox(this);
 }
 
-namespace {
-
-// 5-6-5 pixels widen to 8-8-8 without loss, and smooth scaling of 32-bit
-// pixels takes half the time.
-QImage fitted(const QImage &picture, int side)
-{
-    return picture.convertToFormat(QImage::Format_RGB32)
-        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-} // namespace
-
 // A picture is shown square on the surface's smaller side; the labels centre
 // it and do not scale it themselves. A surface that already shows this
 // picture at this size is left alone (a filter step redraws the same input).
 // Pictures are scaled to the screen's device pixels (twice the logical ones
 // at a device-pixel ratio of 2), so that the label does not enlarge them
-// again, side by side when there are several.
+// again.
 foto2dim::Shown &foto2dim::shownOn(const QLabel *surface)
 {
     return surface == ui->label ? shownInput : surface == ui->label_2 ? shownSpectrum : shownOutput;
@@ -177,17 +207,6 @@ foto2dim::Shown &foto2dim::shownOn(const QLabel *surface)
 
 void foto2dim::display(std::initializer_list<std::pair<QLabel *, QImage>> pictures)
 {
-    struct Update
-    {
-        QLabel *surface;
-        qreal ratio;
-        QImage picture;
-        int side;
-        bool elsewhere;
-        QFuture<QImage> scaling;
-        QImage scaled;
-    };
-    QVector<Update> updates;
     for (const auto &[surface, picture] : pictures) {
         Shown &shown = shownOn(surface);
         const qreal ratio = surface->devicePixelRatioF();
@@ -196,23 +215,10 @@ void foto2dim::display(std::initializer_list<std::pair<QLabel *, QImage>> pictur
             continue;
         shown.picture = picture;
         shown.side = side;
-        updates.append({ surface, ratio, picture, side, false, {}, {} });
-    }
-    if (updates.isEmpty())
-        return;
-    // the last one is scaled here, the others meanwhile on the two threads
-    for (int k = 0; k + 1 < updates.size(); ++k) {
-        updates[k].elsewhere = true;
-        updates[k].scaling
-            = QtConcurrent::run(&image::scalingThreads(), fitted, updates[k].picture, updates[k].side);
-    }
-    updates.last().scaled = fitted(updates.last().picture, updates.last().side);
-    for (Update &u : updates) {
-        if (u.elsewhere)
-            u.scaled = u.scaling.result();
-        QPixmap pixmap = QPixmap::fromImage(u.scaled);
-        pixmap.setDevicePixelRatio(u.ratio);
-        u.surface->setPixmap(pixmap);
+        // one picture after the other, each with its rows over the cores
+        QPixmap pixmap = QPixmap::fromImage(image::smoothScaled(picture, side));
+        pixmap.setDevicePixelRatio(ratio);
+        surface->setPixmap(pixmap);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <cmath>
+#include <vector>
 
 namespace image {
 
@@ -96,30 +97,45 @@ quint16 *pixelLine(QImage &picture, int y)
 void combine(
     ComplexGrid working, ComplexGrid source, ComplexGrid noise, bool includeSource, bool includeNoise)
 {
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y)
-            working[x][y] = includeSource ? source[x][y] : ComplexExt { 0.0L, 0.0L };
-    }
-    if (!includeNoise || !noise)
-        return;
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y)
-            working[x][y].re += noise[x][y].re;
-    }
+    const bool withNoise = includeNoise && noise;
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x) {
+            for (int y = 0; y < gridSide; ++y)
+                working[x][y] = includeSource ? source[x][y] : ComplexExt { 0.0L, 0.0L };
+            if (withNoise) {
+                for (int y = 0; y < gridSide; ++y)
+                    working[x][y].re += noise[x][y].re;
+            }
+        }
+    });
 }
 
+// Each block of rows takes the range of its own elements, starting from
+// element (0, 0) as the whole does, and the blocks' ranges are then taken in
+// row order by the same comparisons: the result is the value the loop over
+// all elements in order finds, even for NaN and for the first of 0 and −0.
 Range realRange(ComplexGrid grid)
 {
-    Range range { double(grid[0][0].re), double(grid[0][0].re) };
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y) {
-            const double v = double(grid[x][y].re);
-            if (v < range.lo)
-                range.lo = v;
-            if (v > range.hi)
-                range.hi = v;
+    const double first = double(grid[0][0].re);
+    const auto widen = [](Range &range, double lo, double hi) {
+        if (lo < range.lo)
+            range.lo = lo;
+        if (hi > range.hi)
+            range.hi = hi;
+    };
+    std::vector<Range> blocks(std::size_t(gridSide), Range { first, first });
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        Range &range = blocks[std::size_t(begin)];
+        for (int x = begin; x < end; ++x) {
+            for (int y = 0; y < gridSide; ++y) {
+                const double v = double(grid[x][y].re);
+                widen(range, v, v);
+            }
         }
-    }
+    });
+    Range range { first, first };
+    for (const Range &block : blocks)
+        widen(range, block.lo, block.hi);
     return range;
 }
 

@@ -8,9 +8,10 @@
 
 // Every thread the image model and screen run work on, in one place:
 // - the rows of a per-element loop, shared out over Qt's global pool by
-//   forRowBlocks below;
-// - the two scaling threads, which scale the pictures to their surfaces
-//   beside the GUI thread;
+//   forRowBlocks below, the rows of the pictures scaled to their surfaces
+//   among them (image/smoothscale.h);
+// - the two scaling threads, for a picture scaled whole beside the GUI
+//   thread;
 // - the transform's own workers inside fft2d (transform/fft2d.h), which
 //   spin between the two passes of a transform instead of sleeping: the
 //   same transform shared out over Qt's pool took 1.8 times as long.
@@ -18,10 +19,11 @@
 // the GUI itself runs on one thread.
 namespace image {
 
-/// The two threads that scale pictures beside the GUI thread. They stay for
-/// the whole run, so the memory pools that keep what they freed stay two and
-/// are reused: pool threads that come and go would each keep a picture of
-/// projector size.
+/// Two threads that scale whole pictures beside the GUI thread (the screen
+/// spreads the rows of each of its pictures over the global pool instead).
+/// They stay for the whole run, so the memory pools that keep what they
+/// freed stay two and are reused: pool threads that come and go would each
+/// keep a picture of projector size.
 QThreadPool &scalingThreads();
 
 /// Arranges, once, that every thread the image model and screen run work on

@@ -1,4 +1,5 @@
 #include "image/pipeline.h"
+#include "image/smoothscale.h"
 #include "image/sources.h"
 #include "platform/random.h"
 #include "tests/support/picturefiles.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -169,6 +172,8 @@ private slots:
     void hueRule();
     void picturesMatchSetPixel_data();
     void picturesMatchSetPixel();
+    void smoothScaledAsQt_data();
+    void smoothScaledAsQt();
     void filterRadiusSquared_data();
     void filterRadiusSquared();
     void filterAtBandOne();
@@ -764,6 +769,24 @@ void TestImageModel::realRange()
     range = image::realRange(grid.rows());
     QCOMPARE(range.lo, -2.5);
     QCOMPARE(range.hi, 6.0);
+
+    // in the order of the elements, as one loop over them finds it: a NaN
+    // elsewhere is passed over, one at (0, 0) stays, and of 0 and −0 the
+    // first one found stays
+    grid.at(200, 7).re = std::numeric_limits<long double>::quiet_NaN();
+    range = image::realRange(grid.rows());
+    QCOMPARE(range.lo, -2.5);
+    QCOMPARE(range.hi, 6.0);
+    grid.at(0, 0).re = std::numeric_limits<long double>::quiet_NaN();
+    range = image::realRange(grid.rows());
+    QVERIFY(std::isnan(range.lo) && std::isnan(range.hi));
+    for (const long double zero : { 0.0L, -0.0L }) {
+        fillAll(grid, zero, 0.0L);
+        grid.at(130, 9).re = -zero;
+        range = image::realRange(grid.rows());
+        QCOMPARE(std::signbit(range.lo), std::signbit(double(zero)));
+        QCOMPARE(std::signbit(range.hi), std::signbit(double(zero)));
+    }
 }
 
 void TestImageModel::greyRule_data()
@@ -1167,6 +1190,49 @@ void TestImageModel::truncatedBmpRowsAreBlack()
                     QCOMPARE(c, qRgb(0, 0, 0));
             }
         QCOMPARE(grey, 3 * 64);
+    }
+}
+
+// The screen's scaling gives Qt's smooth scaling pixel for pixel: every side
+// from below the picture (left to Qt) up to 700, which holds the surfaces of
+// an 800 x 600 and a 1920 x 1080 window (624), and the sides of the latter
+// at a device-pixel ratio of 2 (1248) and of larger screens, for the input
+// and output pictures (256) and the zoomed spectra (128, 64); the pictures
+// are random 5-6-5 pixels, as the screen makes them.
+void TestImageModel::smoothScaledAsQt_data()
+{
+    QTest::addColumn<int>("pictureSide");
+    QTest::addColumn<QVector<int>>("sides");
+    QVector<int> window;
+    for (int side = 200; side <= 700; ++side)
+        window.append(side);
+    const QVector<int> large { 1248, 1249, 1250, 1871, 2160 };
+    QTest::newRow("256, window sides") << 256 << window;
+    QTest::newRow("256, ratio 2 and beyond") << 256 << large;
+    QTest::newRow("128, window sides") << 128 << window;
+    QTest::newRow("128, ratio 2 and beyond") << 128 << large;
+    QTest::newRow("64, odd sides") << 64 << QVector<int> { 63, 64, 65, 99, 311, 624, 1248, 1249 };
+}
+
+void TestImageModel::smoothScaledAsQt()
+{
+    QFETCH(int, pictureSide);
+    QFETCH(QVector<int>, sides);
+    std::uint32_t state = seed;
+    QImage picture(pictureSide, pictureSide, QImage::Format_RGB16);
+    for (int y = 0; y < pictureSide; ++y) {
+        quint16 *line = reinterpret_cast<quint16 *>(picture.scanLine(y));
+        for (int x = 0; x < pictureSide; ++x)
+            line[x] = quint16((state = state * 1664525u + 1013904223u) >> 16);
+    }
+    const QImage wide = picture.convertToFormat(QImage::Format_RGB32);
+    for (int side : sides) {
+        const QImage expected = wide.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled = image::smoothScaled(picture, side);
+        QCOMPARE(scaled.format(), expected.format());
+        QCOMPARE(scaled.size(), expected.size());
+        if (scaled != expected)
+            QFAIL(qPrintable(QStringLiteral("side %1 differs from Qt's smooth scaling").arg(side)));
     }
 }
 

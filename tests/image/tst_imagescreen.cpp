@@ -8,6 +8,7 @@
 #include "tests/support/screentools.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,8 @@ private slots:
     void filterAndCircle();
     void zoomThenColour();
     void resizeFitsWithoutRecomputing();
+    void surfacesPaintLikePlainLabels_data();
+    void surfacesPaintLikePlainLabels();
     void openFileThenLoadDefaults();
     void openFileRefused_data();
     void openFileRefused();
@@ -532,6 +535,45 @@ void TestImageScreen::resizeFitsWithoutRecomputing()
     QCOMPARE(surface->pixmap(Qt::ReturnByValue).size(), QSize(side, side));
     QVERIFY(side < 600);
     QCOMPARE(state.workingGrid.at(3, 5).re, before);
+}
+
+// What the window shows of each surface, after a resize that moves the
+// pictures and after a step that changes two of them, is what a plain label
+// with the same style sheet, alignment and picture paints: the background
+// all round the picture and nothing left over from before.
+void TestImageScreen::surfacesPaintLikePlainLabels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800 x 600") << QSize(800, 600);
+    QTest::newRow("1111 x 777") << QSize(1111, 777);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+}
+
+void TestImageScreen::surfacesPaintLikePlainLabels()
+{
+    QFETCH(QSize, size);
+    foto2dim *screen = open(1);
+    screen->resize(size);
+    QTest::qWait(50);
+    userClick(child<QPushButton>(screen, "pushButton_7"));
+    QTest::qWait(50);
+    QPaintDevice *device = screen->backingStore()->paintDevice();
+    QCOMPARE(device->devType(), int(QInternal::Image));
+    const QImage shown = static_cast<QImage *>(device)->convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    for (const char *name : { "label", "label_2", "label_3" }) {
+        QLabel *surface = child<QLabel>(screen, name);
+        QLabel plain;
+        plain.setStyleSheet(surface->styleSheet());
+        plain.setAlignment(surface->alignment());
+        plain.setPixmap(surface->pixmap(Qt::ReturnByValue));
+        plain.resize(surface->size());
+        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(surface->mapTo(screen, QPoint(0, 0)) * ratio, surface->size() * ratio);
+        QCOMPARE(shown.copy(at).size(), expected.size());
+        if (shown.copy(at) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 is not painted as a plain label").arg(QLatin1String(name))));
+    }
 }
 
 void TestImageScreen::openFileThenLoadDefaults()
