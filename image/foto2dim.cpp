@@ -7,7 +7,6 @@
 #include "image/sources.h"
 #include "image/picturecache.h"
 #include "image/smoothscale.h"
-#include "image/threads.h"
 #include "ui_foto2dim.h"
 
 #include <QFile>

@@ -10,8 +10,6 @@
 // - the rows of a per-element loop, shared out over Qt's global pool by
 //   forRowBlocks below, the rows of the pictures scaled to their surfaces
 //   among them (image/smoothscale.h);
-// - the two scaling threads, for a picture scaled whole beside the GUI
-//   thread;
 // - the transform's own workers inside fft2d (transform/fft2d.h), which
 //   spin between the two passes of a transform instead of sleeping: the
 //   same transform shared out over Qt's pool took 1.8 times as long.
@@ -19,16 +17,9 @@
 // the GUI itself runs on one thread.
 namespace image {
 
-/// Two threads that scale whole pictures beside the GUI thread (the screen
-/// spreads the rows of each of its pictures over the global pool instead).
-/// They stay for the whole run, so the memory pools that keep what they
-/// freed stay two and are reused: pool threads that come and go would each
-/// keep a picture of projector size.
-QThreadPool &scalingThreads();
-
 /// Arranges, once, that every thread the image model and screen run work on
-/// (the scaling threads, Qt's global pool that spreads the rows, the
-/// transform's workers) is stopped and joined when the application object is
+/// (Qt's global pool that spreads the rows, the transform's workers) is
+/// stopped and joined when the application object is
 /// destroyed, before main returns: the program ends, and the leak check at
 /// exit runs, with the GUI thread alone. Called by whatever starts such work.
 void stopThreadsWithApplication();

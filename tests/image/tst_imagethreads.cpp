@@ -1,6 +1,5 @@
 // The threads that the image model and screen run work on (Qt's global pool
-// spreading rows, the transform's workers, the two picture-scaling threads)
-// are stopped and joined while the application object is destroyed: after
+// spreading rows, the transform's workers) are stopped and joined while the application object is destroyed: after
 // it, before main returns, the main thread is the only one left, so the
 // program ends and the leak check at exit runs with one thread.
 #include "image/threads.h"
@@ -8,8 +7,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QImage>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <cstdio>
@@ -32,7 +29,7 @@ private slots:
     void everyPoolAtWork();
 };
 
-// Work on all three, so that each has threads running when the application
+// Work on both, so that each has threads running when the application
 // goes (on a machine with more than one core).
 void TestImageThreads::everyPoolAtWork()
 {
@@ -50,12 +47,6 @@ void TestImageThreads::everyPoolAtWork()
         grid.push_back(row.data());
     QCOMPARE(fft2d(grid.data(), n, n, 1, m), 1);
 
-    QImage picture(512, 512, QImage::Format_RGB32);
-    picture.fill(Qt::gray);
-    const QImage scaled = QtConcurrent::run(&image::scalingThreads(), [&] {
-        return picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }).result();
-    QCOMPARE(scaled.size(), QSize(300, 300));
     if (QThread::idealThreadCount() > 1)
         QVERIFY(processThreads() > 1);
 }
