@@ -1,0 +1,56 @@
+#pragma once
+
+#include <qwt_plot_canvas.h>
+
+#include <QImage>
+#include <QPainterPath>
+
+#include <vector>
+
+class QwtPlot;
+
+/// A plot canvas whose picture can be painted ahead of its paint event, off
+/// the GUI thread, so that the canvases of one recompute are painted side by
+/// side on the cores. The picture is what the canvas itself would paint: its
+/// background (painted by Qwt with every item hidden, kept while size, pixel
+/// ratio and style stay) and over it the items, drawn by Qwt into a copy of
+/// the background. A replot, a resize or a style change drops the picture;
+/// without one the canvas paints itself as a plain Qwt canvas does.
+class AheadCanvas : public QwtPlotCanvas
+{
+    Q_OBJECT
+
+public:
+    explicit AheadCanvas(QwtPlot *plot);
+
+    /// Drops the picture and schedules a repaint, as the plain canvas does.
+    /// Called by QwtPlot::replot, which looks the slot up by name.
+    Q_INVOKABLE void replot();
+
+    /// Paints the pictures of those `canvases` that were replotted since
+    /// their last picture, at their present size and pixel ratio, side by
+    /// side on the cores. Returns when all are painted. GUI thread only.
+    static void paintAhead(const std::vector<AheadCanvas *> &canvases);
+
+    /// Off: every paint event paints the plain way (for comparisons).
+    static void setPaintingAhead(bool on);
+
+    /// Whether the next paint event shows a picture painted ahead.
+    bool showsPicture() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QSize deviceSize() const;
+    void paintBackground();
+    void paintItems();
+
+    QImage background; // the canvas with no item shown
+    QImage picture; // background and items, for the paint events
+    QPainterPath itemClip; // where the items are drawn; empty: the contents
+    bool replotPending = false; // replotted, not painted since
+    bool pictureCurrent = false; // the picture shows the last replot
+};
