@@ -18,22 +18,29 @@ namespace {
 
 bool paintingAhead = true;
 
-// Two threads that stay for the whole run and paint beside the GUI thread;
-// threads that come and go would start each picture with cold memory.
+void joinPaintingThreads();
+
+// Two threads that paint beside the GUI thread. They stay for the whole run
+// (threads that come and go would start each picture with cold memory) and
+// are joined when the application object goes, so that the program ends
+// with the GUI thread alone.
+class PaintingThreads : public QThreadPool
+{
+public:
+    PaintingThreads()
+    {
+        setMaxThreadCount(2);
+        setExpiryTimeout(-1);
+        qAddPostRoutine(joinPaintingThreads);
+    }
+};
+
 QThreadPool &paintingThreads()
 {
-    static QThreadPool pool;
-    static const bool ready = [] {
-        pool.setMaxThreadCount(2);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(ready);
+    static PaintingThreads pool;
     return pool;
 }
 
-// The painting threads are joined when the application object goes, so the
-// program ends with the GUI thread alone.
 void joinPaintingThreads()
 {
     paintingThreads().waitForDone();
@@ -68,11 +75,6 @@ void AheadCanvas::paintAhead(const std::vector<AheadCanvas *> &canvases)
 {
     if (!paintingAhead)
         return;
-    static const bool joined = [] {
-        qAddPostRoutine(joinPaintingThreads);
-        return true;
-    }();
-    Q_UNUSED(joined);
 
     // backgrounds and clips ask the widgets' style, on this thread
     std::vector<AheadCanvas *> due;
@@ -138,19 +140,34 @@ void AheadCanvas::paintBackground()
     for (QwtPlotItem *item : hidden)
         item->setVisible(true);
     background = empty;
+
+    // a background of one colour is filled in, not copied: half the memory
+    // traffic for the same bits
+    const QRgb first = empty.pixel(0, 0);
+    backgroundColour = first;
+    for (int y = 0; y < empty.height() && backgroundColour; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(empty.constScanLine(y));
+        for (int x = 0; x < empty.width(); ++x)
+            if (line[x] != first) {
+                backgroundColour.reset();
+                break;
+            }
+    }
 }
 
 // Any thread: the items over a copy of the background, clipped and drawn as
 // the canvas's paint event draws them, into the canvas's own picture.
 void AheadCanvas::paintItems()
 {
-    if (picture.size() == background.size() && picture.format() == background.format()
-        && picture.isDetached()) {
-        picture.setDevicePixelRatio(background.devicePixelRatio());
-        std::memcpy(picture.bits(), background.constBits(), std::size_t(background.sizeInBytes()));
-    } else {
-        picture = background.copy();
+    if (picture.size() != background.size() || picture.format() != background.format()
+        || !picture.isDetached()) {
+        picture = QImage(background.size(), background.format());
     }
+    picture.setDevicePixelRatio(background.devicePixelRatio());
+    if (backgroundColour)
+        picture.fill(*backgroundColour);
+    else
+        std::memcpy(picture.bits(), background.constBits(), std::size_t(background.sizeInBytes()));
     QPainter painter(&picture);
     painter.setClipRegion(contentsRect());
     if (!itemClip.isEmpty())

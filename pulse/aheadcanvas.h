@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <optional>
 #include <vector>
 
 class QwtPlot;
@@ -49,6 +50,7 @@ private:
     void paintItems();
 
     QImage background; // the canvas with no item shown
+    std::optional<QRgb> backgroundColour; // of every pixel of the background, if one
     QImage picture; // background and items, for the paint events
     QPainterPath itemClip; // where the items are drawn; empty: the contents
     bool replotPending = false; // replotted, not painted since
