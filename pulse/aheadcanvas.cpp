@@ -53,6 +53,11 @@ AheadCanvas::AheadCanvas(QwtPlot *plot)
 {
 }
 
+AheadCanvas::~AheadCanvas()
+{
+    waitForSpare();
+}
+
 void AheadCanvas::replot()
 {
     replotPending = true;
@@ -80,6 +85,7 @@ void AheadCanvas::paintAhead(const std::vector<AheadCanvas *> &canvases)
     std::vector<AheadCanvas *> due;
     for (AheadCanvas *canvas : canvases)
         if (canvas->replotPending && canvas->isVisible() && !canvas->size().isEmpty()) {
+            canvas->waitForSpare();
             canvas->paintBackground();
             if (canvas->background.size() != canvas->deviceSize())
                 continue;
@@ -99,9 +105,12 @@ void AheadCanvas::paintAhead(const std::vector<AheadCanvas *> &canvases)
     for (QFuture<void> &other : others)
         other.waitForFinished();
 
+    // the next pictures started beside the paint events of these
     for (AheadCanvas *canvas : due) {
         canvas->replotPending = false;
         canvas->pictureCurrent = true;
+        canvas->spareStarting = QtConcurrent::run(
+            &paintingThreads(), [canvas] { canvas->startPicture(canvas->spare, canvas->spareFrom); });
     }
 }
 
@@ -155,26 +164,42 @@ void AheadCanvas::paintBackground()
     }
 }
 
-// Any thread: the items over a copy of the background, clipped and drawn as
-// the canvas's paint event draws them, into the canvas's own picture.
+// Any thread: `image` as the background, for a picture to be painted.
+void AheadCanvas::startPicture(QImage &image, qint64 &startedFrom) const
+{
+    if (image.size() != background.size() || image.format() != background.format() || !image.isDetached())
+        image = QImage(background.size(), background.format());
+    image.setDevicePixelRatio(background.devicePixelRatio());
+    if (backgroundColour)
+        image.fill(*backgroundColour);
+    else
+        std::memcpy(image.bits(), background.constBits(), std::size_t(background.sizeInBytes()));
+    startedFrom = background.cacheKey();
+}
+
+// Any thread: the items over the background, clipped and drawn as the
+// canvas's paint event draws them, into the spare picture started beside
+// the last paint, which then becomes the canvas's picture.
 void AheadCanvas::paintItems()
 {
-    if (picture.size() != background.size() || picture.format() != background.format()
-        || !picture.isDetached()) {
-        picture = QImage(background.size(), background.format());
+    if (spareFrom != background.cacheKey() || spare.size() != background.size())
+        startPicture(spare, spareFrom);
+    {
+        QPainter painter(&spare);
+        painter.setClipRegion(contentsRect());
+        if (!itemClip.isEmpty())
+            painter.setClipPath(itemClip, Qt::IntersectClip);
+        else
+            painter.setClipRect(contentsRect(), Qt::IntersectClip);
+        plot()->drawCanvas(&painter);
     }
-    picture.setDevicePixelRatio(background.devicePixelRatio());
-    if (backgroundColour)
-        picture.fill(*backgroundColour);
-    else
-        std::memcpy(picture.bits(), background.constBits(), std::size_t(background.sizeInBytes()));
-    QPainter painter(&picture);
-    painter.setClipRegion(contentsRect());
-    if (!itemClip.isEmpty())
-        painter.setClipPath(itemClip, Qt::IntersectClip);
-    else
-        painter.setClipRect(contentsRect(), Qt::IntersectClip);
-    plot()->drawCanvas(&painter);
+    std::swap(picture, spare);
+    spareFrom = 0;
+}
+
+void AheadCanvas::waitForSpare()
+{
+    spareStarting.waitForFinished();
 }
 
 bool AheadCanvas::event(QEvent *event)
@@ -183,6 +208,7 @@ bool AheadCanvas::event(QEvent *event)
     case QEvent::PolishRequest:
     case QEvent::StyleChange:
     case QEvent::PaletteChange:
+        waitForSpare();
         background = QImage();
         pictureCurrent = false;
         break;

@@ -2,6 +2,7 @@
 
 #include <qwt_plot_canvas.h>
 
+#include <QFuture>
 #include <QImage>
 #include <QPainterPath>
 
@@ -15,14 +16,16 @@ class QwtPlot;
 /// side on the cores. The picture is what the canvas itself would paint: its
 /// background (painted by Qwt with every item hidden, kept while size, pixel
 /// ratio and style stay) and over it the items, drawn by Qwt into a copy of
-/// the background. A replot, a resize or a style change drops the picture;
-/// without one the canvas paints itself as a plain Qwt canvas does.
+/// the background. The copy for the next recompute is made beside the paint
+/// events of this one. A replot, a resize or a style change drops the
+/// picture; without one the canvas paints itself as a plain Qwt canvas does.
 class AheadCanvas : public QwtPlotCanvas
 {
     Q_OBJECT
 
 public:
     explicit AheadCanvas(QwtPlot *plot);
+    ~AheadCanvas() override;
 
     /// Drops the picture and schedules a repaint, as the plain canvas does.
     /// Called by QwtPlot::replot, which looks the slot up by name.
@@ -47,11 +50,16 @@ protected:
 private:
     QSize deviceSize() const;
     void paintBackground();
+    void startPicture(QImage &image, qint64 &startedFrom) const;
     void paintItems();
+    void waitForSpare();
 
     QImage background; // the canvas with no item shown
     std::optional<QRgb> backgroundColour; // of every pixel of the background, if one
     QImage picture; // background and items, for the paint events
+    QImage spare; // the next picture, started as the background beside the paint events
+    qint64 spareFrom = 0; // the cache key of the background the spare was started from
+    QFuture<void> spareStarting;
     QPainterPath itemClip; // where the items are drawn; empty: the contents
     bool replotPending = false; // replotted, not painted since
     bool pictureCurrent = false; // the picture shows the last replot
