@@ -5,6 +5,7 @@
 #include "app/navigation.h"
 #include "platform/random.h"
 #include "platform/tickcount.h"
+#include "pulse/aheadcanvas.h"
 #include "pulse/pulse_model.h"
 #include "ui_mainwindow.h"
 
@@ -164,12 +165,17 @@ void MainWindow::decoratePlots()
     for (QwtPlot *plot : plots)
         plot->enableAxis(QwtPlot::yLeft, false);
 
-    // Canvases paint straight into the window's own double buffer: a second
-    // buffer per canvas costs a copy of the plot's background on every replot
-    // and shows nothing different.
+    // Canvases whose pictures a recompute paints side by side on the cores
+    // (see paintCanvases). They paint straight into the window's own double
+    // buffer otherwise: a second buffer per canvas costs a copy of the plot's
+    // background on every replot and shows nothing different. Each stays
+    // under the labels and fields laid over its plot.
     for (QwtPlot *plot : plots) {
-        if (auto *canvas = qobject_cast<QwtPlotCanvas *>(plot->canvas()))
-            canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
+        auto *canvas = new AheadCanvas(plot);
+        canvas->setObjectName(plot->canvas()->objectName());
+        canvas->setPaintAttribute(QwtPlotCanvas::BackingStore, false);
+        plot->setCanvas(canvas);
+        canvas->lower();
     }
 
     // grids, owned by their plots
@@ -243,6 +249,7 @@ void MainWindow::on_pushButton_clicked()
     }
     drawSpectrum(params, result);
     drawOutput(params, result);
+    paintCanvases();
 
     inputChanged = 0;
     reseedPending = 0;
@@ -290,6 +297,17 @@ void MainWindow::drawOutput(const pulse::PulseParams &params, const pulse::Pulse
     ui->Plot_3->setAxisScale(QwtPlot::xBottom, -pulse::displayTimeSpan, pulse::displayTimeSpan);
     ui->Plot_3->setAxisScale(QwtPlot::yLeft, -params.amplitudeRange(), params.amplitudeRange());
     ui->Plot_3->replot();
+}
+
+// The replotted canvases painted side by side, each into a picture of its
+// own, before their paint events show them.
+void MainWindow::paintCanvases()
+{
+    std::vector<AheadCanvas *> canvases;
+    for (QwtPlot *plot : { ui->Plot_1, ui->Plot_2, ui->Plot_3 })
+        if (auto *canvas = qobject_cast<AheadCanvas *>(plot->canvas()))
+            canvases.push_back(canvas);
+    AheadCanvas::paintAhead(canvases);
 }
 
 QList<QwtPlotCurve *> MainWindow::allCurves()

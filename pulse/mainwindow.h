@@ -70,6 +70,7 @@ private:
     void decoratePlots();
     void drawSpectrum(const pulse::PulseParams &params, const pulse::PulseResult &result);
     void drawOutput(const pulse::PulseParams &params, const pulse::PulseResult &result);
+    void paintCanvases();
     QList<QwtPlotCurve *> allCurves();
     void requestRecompute();
     void enterIntoSlider(QLineEdit *edit, QSlider *slider, double factor);
