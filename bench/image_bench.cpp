@@ -18,6 +18,12 @@
 //   window/noise/band         grating band slider 39 <-> 40, the same
 //   window/color_click/on|off "Color" pressed, to colour and back to grey
 //   window/broadband/on|off   the "Broadband" box ticked and unticked
+//   window/gaussian/on|off    the "Gaussian" box ticked and unticked
+//   window/noise_only         "Noise only" pressed, on and off by turns,
+//                             broadband on
+//   window/zoom               the spectrum zoom "x2" and "x1" by turns
+//   window/caption            the input caption pressed (clean source and
+//                             combined input by turns), broadband on
 //   window/floor_repaint      the three labels repainted, pictures unchanged
 //   window/floor_setpixmap    the same pixmaps set again, then repainted
 // and a profile without a window, on a grid of its own filled with the beam:
@@ -61,6 +67,7 @@
 #include "transform/fft2d.h"
 #include "transform/fft2d_detail.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -72,6 +79,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -105,6 +113,10 @@ struct Screen
     QSlider *intensity = nullptr; // noise "Intensity"
     QSlider *frequency = nullptr; // grating "Frequency"
     QSlider *gratingBand = nullptr; // grating "Band"
+    QPushButton *noiseOnly = nullptr; // "Noise only"
+    QPushButton *caption = nullptr; // the input caption: clean view toggle
+    QRadioButton *zoom1 = nullptr; // zoom "x1"
+    QRadioButton *zoom2 = nullptr; // zoom "x2"
     screendriver::PaintCounter counter; // of the three surfaces
 };
 
@@ -123,6 +135,10 @@ void attach(Screen &s)
     s.intensity = child<QSlider>(s.window, "horizontalSlider");
     s.frequency = child<QSlider>(s.window, "horizontalSlider_2");
     s.gratingBand = child<QSlider>(s.window, "horizontalSlider_3");
+    s.noiseOnly = child<QPushButton>(s.window, "pushButton_8");
+    s.caption = child<QPushButton>(s.window, "pushButton_10");
+    s.zoom1 = child<QRadioButton>(s.window, "radioButton");
+    s.zoom2 = child<QRadioButton>(s.window, "radioButton_2");
 }
 
 Screen *screen = nullptr;
@@ -216,6 +232,24 @@ void benchClickTo(benchmark::State &state, const std::string &name, Button *butt
         }
         timedStep(state, name, [button] { button->click(); });
     }
+    enterState(true, false, false);
+}
+
+// Clicks on `first` and `second` by turns, each one timed (a toggle button
+// is both: on and off by turns), with broadband noise as given; the screen
+// is left as it was found.
+void benchClicks(benchmark::State &state, const std::string &name, QAbstractButton *first,
+    QAbstractButton *second, bool broadbandOn)
+{
+    enterState(true, broadbandOn, false);
+    bool firstNext = true;
+    for (auto _ : state) {
+        QAbstractButton *button = firstNext ? first : second;
+        firstNext = !firstNext;
+        timedStep(state, name, [button] { button->click(); });
+    }
+    if (!firstNext)
+        second->click();
     enterState(true, false, false);
 }
 
@@ -535,6 +569,11 @@ const std::vector<screendriver::Case> windowCases = {
     { "window/color_click/off", "\"Color\" click, colour -> grey" },
     { "window/broadband/on", "\"Broadband\" click, on" },
     { "window/broadband/off", "\"Broadband\" click, off" },
+    { "window/gaussian/on", "\"Gaussian\" click, on" },
+    { "window/gaussian/off", "\"Gaussian\" click, off" },
+    { "window/noise_only", "\"Noise only\" click, on / off" },
+    { "window/zoom", "zoom click, x2 / x1" },
+    { "window/caption", "input caption click, clean / combined" },
     { "window/floor_repaint", "floor: 3 labels update(), unchanged" },
     { "window/floor_setpixmap", "floor: same 3 pixmaps set again" },
     { "picture/noise_step/shipped", "mode 2: intensity step, shipped picture" },
@@ -572,6 +611,11 @@ void registerAll()
     addSteps("window/color_click/off", benchClickTo<QPushButton>, screen->colour, false);
     addSteps("window/broadband/on", benchClickTo<QCheckBox>, screen->broadband, true);
     addSteps("window/broadband/off", benchClickTo<QCheckBox>, screen->broadband, false);
+    addSteps("window/gaussian/on", benchClickTo<QCheckBox>, screen->gaussian, true);
+    addSteps("window/gaussian/off", benchClickTo<QCheckBox>, screen->gaussian, false);
+    addSteps("window/noise_only", benchClicks, screen->noiseOnly, screen->noiseOnly, true);
+    addSteps("window/zoom", benchClicks, screen->zoom2, screen->zoom1, false);
+    addSteps("window/caption", benchClicks, screen->caption, screen->caption, true);
     addSteps("window/floor_repaint", benchFloor, false);
     addSteps("window/floor_setpixmap", benchFloor, true);
 
