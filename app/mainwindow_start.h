@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QFuture>
-#include <QImage>
 #include <QMainWindow>
-
-#include <array>
 
 namespace Ui {
 class MainWindow_start;
@@ -35,7 +31,4 @@ private slots:
 
 private:
     Ui::MainWindow_start *ui;
-    // the two logos being decoded for the first show
-    std::array<QFuture<QImage>, 2> logosAhead;
-    bool logosPending = false;
 };

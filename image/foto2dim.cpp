@@ -6,6 +6,7 @@
 #include "image/pipeline.h"
 #include "image/sources.h"
 #include "image/picturecache.h"
+#include "image/opaquesurface.h"
 #include "image/smoothscale.h"
 #include "ui_foto2dim.h"
 
@@ -14,13 +15,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QStyle>
-#include <QStyleOption>
 
 #include <utility>
 
@@ -76,44 +73,8 @@ foto2dim::foto2dim(QWidget *parent, int mode)
             { ui->horizontalSlider_4, ui->label_6 },
             { ui->label, isRussianEdition ? tr("Входной сигнал") : tr("Input signal") },
             { ui->label_2, ui->label_8 }, { ui->label_3, ui->label_9 } });
-    // The three surfaces paint every pixel of their own: the style sheet's
-    // opaque background, then the picture. Marked opaque, a new picture
-    // repaints the surface alone and not first the window beneath it; Qt
-    // then leaves their background out, and eventFilter paints it as Qt
-    // does, only where the picture does not cover it.
-    for (QLabel *surface : { ui->label, ui->label_2, ui->label_3 }) {
-        surface->setAttribute(Qt::WA_OpaquePaintEvent);
-        surface->installEventFilter(this);
-    }
-}
-
-bool foto2dim::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint
-        && (watched == ui->label || watched == ui->label_2 || watched == ui->label_3)) {
-        QLabel *surface = static_cast<QLabel *>(watched);
-        // The opaque picture covers its square, placed as the label places
-        // it, so the background goes round it; under its edges too, in case
-        // it falls a device pixel short of them.
-        QRegion background = static_cast<QPaintEvent *>(event)->region();
-        const QPixmap picture = surface->pixmap(Qt::ReturnByValue);
-        if (!picture.isNull() && !picture.hasAlphaChannel()) {
-            const int m = surface->margin();
-            const QRect room = surface->contentsRect().adjusted(m, m, -m, -m);
-            const QRect shown = QStyle::alignedRect(QGuiApplication::layoutDirection(),
-                QStyle::visualAlignment(surface->layoutDirection(), surface->alignment()),
-                picture.size() / picture.devicePixelRatio(), room);
-            background -= shown.adjusted(1, 1, -1, -1).intersected(room);
-        }
-        QPainter painter(surface);
-        QStyleOption option;
-        option.initFrom(surface);
-        for (const QRect &part : background) {
-            painter.setClipRect(part);
-            surface->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, surface);
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    for (QLabel *surface : { ui->label, ui->label_2, ui->label_3 })
+        makeOpaqueSurface(surface);
 }
 
 foto2dim::~foto2dim()
