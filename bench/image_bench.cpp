@@ -10,7 +10,7 @@
 // Cases, all with "Add filter" on and colour on unless the name says:
 //   window/filter_step        band slider 80 <-> 81, noise off
 //   window/filter_step_noise  the same with both noise boxes on
-//   window/filter_step_1thread the same with fft2d on one thread
+//   window/filter_step_1thread the same with the transforms and loops on one thread
 //   window/noise/intensity    noise intensity slider 10 <-> 11, broadband on:
 //                             new noise each step, then combination, pipeline
 //   window/noise/frequency    grating frequency slider 175 <-> 176, the
@@ -561,7 +561,7 @@ void benchGeneration(benchmark::State &state)
 const std::vector<screendriver::Case> windowCases = {
     { "window/filter_step", "filter step (band 80/81, noise off)" },
     { "window/filter_step_noise", "filter step, both noise boxes on" },
-    { "window/filter_step_1thread", "filter step, fft2d on one thread" },
+    { "window/filter_step_1thread", "filter step, all on one thread" },
     { "window/noise/intensity", "noise intensity step, broadband on" },
     { "window/noise/frequency", "grating frequency step, grating on" },
     { "window/noise/band", "grating band step, grating on" },

@@ -40,13 +40,7 @@ void fillBeam(OwnedGrid &source, OwnedGrid &working)
 {
     // the beam never changes: its 65536 values are worked out once
     static const std::vector<int> beam = beamLevels();
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y) {
-            const long double v = beam[x * gridSide + y];
-            source.at(x, y) = { v, 0.0L };
-            working.at(x, y) = { v, 0.0L };
-        }
-    }
+    fillPicture(beam, source, working);
 }
 
 int greyLevel(int r, int g, int b)
@@ -416,13 +410,15 @@ void fillPicture(const std::vector<int> &levels, OwnedGrid &source, OwnedGrid &w
 {
     if (levels.size() != std::size_t(gridSize))
         return;
-    for (int x = 0; x < gridSide; ++x) {
-        for (int y = 0; y < gridSide; ++y) {
-            const long double g = levels[x * gridSide + y];
-            source.at(x, y) = { g, 0.0L };
-            working.at(x, y) = { g, 0.0L };
+    forRowBlocks(gridSide, [&](int begin, int end) {
+        for (int x = begin; x < end; ++x) {
+            for (int y = 0; y < gridSide; ++y) {
+                const long double g = levels[x * gridSide + y];
+                source.at(x, y) = { g, 0.0L };
+                working.at(x, y) = { g, 0.0L };
+            }
         }
-    }
+    });
 }
 
 void generateNoise(OwnedGrid &noise, const NoiseParams &params)
@@ -431,13 +427,19 @@ void generateNoise(OwnedGrid &noise, const NoiseParams &params)
 
     if (params.broadband) {
         const double a = params.intensity;
-        for (int x = 0; x < gridSide; ++x) {
-            for (int y = 0; y < gridSide; ++y) {
-                const int r = platform::randomNext();
-                const double u = (r / double(platform::randomMax) - 0.5) * 2.0 * a * 5.0;
-                noise.at(x, y) = { std::trunc(u), 0.0L };
+        // element (x, y) takes value 256·x + y of the sequence, whichever
+        // thread fills its row
+        const platform::RandomStretch values(gridSize);
+        forRowBlocks(gridSide, [&](int begin, int end) {
+            platform::RandomStretch::Reader reader = values.from(std::uint64_t(begin) * gridSide);
+            for (int x = begin; x < end; ++x) {
+                for (int y = 0; y < gridSide; ++y) {
+                    const int r = reader.next();
+                    const double u = (r / double(platform::randomMax) - 0.5) * 2.0 * a * 5.0;
+                    noise.at(x, y) = { std::trunc(u), 0.0L };
+                }
             }
-        }
+        });
     }
 
     if (params.gaussian) {

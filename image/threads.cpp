@@ -10,8 +10,6 @@ namespace {
 
 void stopThreads()
 {
-    // waitForDone also joins the pool's threads and lets them go
-    QThreadPool::globalInstance()->waitForDone();
     stopFft2dThreads();
 }
 

@@ -606,6 +606,20 @@ int fft2dThreads(int n)
     return threadsFor(n, n);
 }
 
+void shareOutUnits(int units, void (*work)(const void *context, int unit), const void *context)
+{
+    const int setting = threadSetting.load(std::memory_order_relaxed);
+    const int threads = std::min(setting > 0 ? setting : hardwareThreads(), units);
+    if (threads <= 1) {
+        for (int unit = 0; unit < units; ++unit)
+            work(context, unit);
+        return;
+    }
+    // the jobs need no scratch: every thread's arrays stay as they are
+    workers().run(threads, units, 0, nullptr, nullptr,
+        [&](int unit, double *, double *) { work(context, unit); });
+}
+
 void stopFft2dThreads()
 {
     workers().stop();

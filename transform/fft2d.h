@@ -29,6 +29,15 @@ int fft2d(ComplexGrid grid, int nx, int ny, int dir, int m);
 /// that is handing out work on another thread.
 void stopFft2dThreads();
 
+/// Runs work(context, unit) for every unit in 0 … units − 1 on the worker
+/// threads that fft2d keeps, with the calling thread, and returns when all are
+/// done, on at most as many threads as fft2d would use (setFft2dThreads in
+/// fft2d_detail.h). For the per-element loops around a transform: the workers are awake
+/// right after one, and spin for a moment after every job before they sleep.
+/// While another thread's transform or job holds the workers, the calling
+/// thread does every unit itself.
+void shareOutUnits(int units, void (*work)(const void *context, int unit), const void *context);
+
 /// Radix-2 transform of the 2^m points re[], im[] in place (one point when
 /// m ≤ 0), twiddles from a half-angle recurrence in extended precision.
 /// dir 1: exponent −, divided by 2^m; any other dir: exponent +, unscaled.

@@ -1,10 +1,12 @@
 #pragma once
 
-// How many threads fft2d spreads its lines over, for the tests and the
-// benchmark. The result does not depend on it: every block of lines is
-// transformed by the same arithmetic on whichever thread takes it.
+// How many threads fft2d spreads its lines over, and shareOutUnits its units,
+// for the tests and the benchmark. The result does not depend on it: every
+// block of lines is transformed by the same arithmetic on whichever thread
+// takes it.
 
-/// Most threads fft2d uses from now on, the calling thread included: count is
+/// Most threads fft2d and shareOutUnits use from now on, the calling thread
+/// included: count is
 /// clamped to 1 .. std::thread::hardware_concurrency(); 0 or less restores the
 /// default, every hardware thread.
 void setFft2dThreads(int count);

@@ -4,6 +4,7 @@
 #include "platform/random.h"
 #include "tests/support/picturefiles.h"
 #include "tests/support/pictureforge.h"
+#include "transform/fft2d_detail.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
@@ -637,11 +637,15 @@ void TestImageModel::broadbandNoise()
     }
     QVERIFY(lo < -0.9 * bound && hi > 0.9 * bound);
 
-    // the order of the draws: (0, 1) takes the second, (1, 0) the 257th
+    // the order of the draws: (0, 1) takes the second, (1, 0) the 257th,
+    // whichever thread filled the row
     const auto fromDraw = [&](int r) { return std::trunc((r / 32767.0 - 0.5) * 2.0 * intensity * 5.0); };
-    QCOMPARE(double(noise.at(0, 1).re), fromDraw(draws[1]));
-    QCOMPARE(double(noise.at(1, 0).re), fromDraw(draws[256]));
-    QCOMPARE(double(noise.at(255, 255).re), fromDraw(draws[image::gridSize - 1]));
+    for (int x = 0; x < gridSide; ++x) {
+        for (int y = 0; y < gridSide; ++y) {
+            if (double(noise.at(x, y).re) != fromDraw(draws[std::size_t(x * gridSide + y)]))
+                QFAIL(qPrintable(QStringLiteral("element (%1, %2) out of order").arg(x).arg(y)));
+        }
+    }
 }
 
 void TestImageModel::gratingEnvelope_data()
@@ -1116,12 +1120,12 @@ void TestImageModel::spectrumZoom()
     QCOMPARE(redCount(zoomed), redCount(whole));
 }
 
-// The grating and the pipeline share their rows out over the cores; one
-// thread must give the same bits.
+// The generation, the grating and the pipeline share their rows out over
+// the cores; one thread must give the same bits.
 void TestImageModel::resultsDoNotDependOnThreads()
 {
     const auto run = [](int threads) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        setFft2dThreads(threads);
         image::ImageState state;
         image::NoiseParams noise;
         noise.broadband = true;
@@ -1139,10 +1143,9 @@ void TestImageModel::resultsDoNotDependOnThreads()
                 working.push_back(state.workingGrid.at(x, y).re);
         return std::make_tuple(r.spectrum, r.output, working);
     };
-    const int cores = QThread::idealThreadCount();
     const auto one = run(1);
-    const auto all = run(qMax(cores, 4));
-    QThreadPool::globalInstance()->setMaxThreadCount(cores);
+    const auto all = run(0);
+    setFft2dThreads(0);
     QVERIFY(std::get<0>(one) == std::get<0>(all));
     QVERIFY(std::get<1>(one) == std::get<1>(all));
     QVERIFY(std::get<2>(one) == std::get<2>(all));

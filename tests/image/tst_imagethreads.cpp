@@ -1,7 +1,8 @@
-// The threads that the image model and screen run work on (Qt's global pool
-// spreading rows, the transform's workers) are stopped and joined while the application object is destroyed: after
-// it, before main returns, the main thread is the only one left, so the
-// program ends and the leak check at exit runs with one thread.
+// The threads that the image model and screen run work on (the transform's
+// workers, which also spread the rows of the model's loops) are stopped and
+// joined while the application object is destroyed: after it, before main
+// returns, the main thread is the only one left, so the program ends and the
+// leak check at exit runs with one thread.
 #include "image/threads.h"
 #include "transform/fft2d.h"
 
@@ -29,8 +30,8 @@ private slots:
     void everyPoolAtWork();
 };
 
-// Work on both, so that each has threads running when the application
-// goes (on a machine with more than one core).
+// Work on rows and on a transform, so that threads are running when the
+// application goes (on a machine with more than one core).
 void TestImageThreads::everyPoolAtWork()
 {
     std::vector<int> rows(256, 0);

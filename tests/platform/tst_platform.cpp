@@ -14,6 +14,9 @@ private slots:
     void sameSeedSameSequence_data();
     void sameSeedSameSequence();
     void differentSeedsDiffer();
+    void stretchReadInParts_data();
+    void stretchReadInParts();
+    void stretchOfWholePeriod();
     void tickCountAdvances();
 };
 
@@ -62,6 +65,50 @@ void TestPlatform::sameSeedSameSequence()
 void TestPlatform::differentSeedsDiffer()
 {
     QVERIFY(draw(1, 64) != draw(2, 64));
+}
+
+void TestPlatform::stretchReadInParts_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("offset");
+    // clang-format off
+    QTest::newRow("from the start")      << 1u           << 4096  << 0;
+    QTest::newRow("one row in")          << 3456789012u  << 65536 << 256;
+    QTest::newRow("last value")          << 0u           << 65536 << 65535;
+    QTest::newRow("odd offset")          << 77u          << 1000  << 999;
+    QTest::newRow("empty stretch")       << 5u           << 0     << 0;
+    // clang-format on
+}
+
+// Reading a stretch from an offset gives the values that many calls in a
+// row give, and the sequence goes on after the stretch as after the calls.
+void TestPlatform::stretchReadInParts()
+{
+    QFETCH(unsigned, seed);
+    QFETCH(int, count);
+    QFETCH(int, offset);
+    const auto inOrder = draw(seed, count + 8);
+
+    platform::randomSeed(seed);
+    const platform::RandomStretch stretch { std::uint64_t(count) };
+    const int after = platform::randomNext();
+    QCOMPARE(after, inOrder[std::size_t(count)]);
+    platform::RandomStretch::Reader reader = stretch.from(std::uint64_t(offset));
+    for (int k = offset; k < count; ++k)
+        QCOMPARE(reader.next(), inOrder[std::size_t(k)]);
+}
+
+// The generator's period is 2^32: a stretch of all of it leaves the
+// sequence where it was.
+void TestPlatform::stretchOfWholePeriod()
+{
+    platform::randomSeed(42);
+    const int first = platform::randomNext();
+    platform::randomSeed(42);
+    const platform::RandomStretch whole(std::uint64_t(1) << 32);
+    QCOMPARE(platform::randomNext(), first);
+    QCOMPARE(whole.from(std::uint64_t(1) << 32).next(), first);
 }
 
 void TestPlatform::tickCountAdvances()
