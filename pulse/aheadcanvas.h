@@ -1,15 +1,16 @@
 #pragma once
 
+#include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
+#include <qwt_scale_map.h>
 
+#include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QPainterPath>
 
 #include <optional>
 #include <vector>
-
-class QwtPlot;
 
 /// A plot canvas whose picture can be painted ahead of its paint event, off
 /// the GUI thread, so that the canvases of one recompute are painted side by
@@ -50,15 +51,26 @@ protected:
 private:
     QSize deviceSize() const;
     void paintBackground();
+    void takeItems();
+    void drawItems(QImage &image, int from, int to) const;
+    void makeUnderlay();
     void startPicture(QImage &image, qint64 &startedFrom) const;
     void paintItems();
     void waitForSpare();
+    bool copyIntoBuffer(QPainter &painter, const QRegion &region) const;
 
     QImage background; // the canvas with no item shown
     std::optional<QRgb> backgroundColour; // of every pixel of the background, if one
-    QImage picture; // background and items, for the paint events
-    QImage spare; // the next picture, started as the background beside the paint events
-    qint64 spareFrom = 0; // the cache key of the background the spare was started from
+    QwtScaleMap itemMaps[QwtPlot::axisCnt]; // of the items taken last
+    int underEnd = 0; // items before this one in the plot's list are the underlay's
+    QByteArray itemsKey; // what the underlay's grids of the items taken last draw from
+    QImage underlay; // the background with the grids under every other item
+    qint64 underlayFrom = 0; // the cache key of the background it was made from
+    QByteArray underlayKey; // itemsKey when it was made
+    unsigned transformedScales = 0; // makes every key with a transformed scale new
+    QImage picture; // underlay and items, for the paint events
+    QImage spare; // the next picture, started as the underlay beside the paint events
+    qint64 spareFrom = 0; // the cache key of the underlay the spare was started from
     QFuture<void> spareStarting;
     QPainterPath itemClip; // where the items are drawn; empty: the contents
     bool replotPending = false; // replotted, not painted since

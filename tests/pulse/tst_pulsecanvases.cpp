@@ -3,6 +3,7 @@
 #include "tests/support/patience.h"
 #include "tests/support/screentools.h"
 
+#include <QBackingStore>
 #include <QImage>
 #include <QWindow>
 #include <QtTest>
@@ -49,6 +50,20 @@ QImage shown(QWidget *window, const QWidget *canvas)
     return shot.copy(part).convertToFormat(QImage::Format_RGB32);
 }
 
+// The canvas's part of the window's own buffer, the canvas repainted into
+// it now. There the picture is copied in row by row, not drawn, when the
+// buffer is an image of the picture's format.
+QImage buffered(QWidget *window, QWidget *canvas)
+{
+    canvas->repaint();
+    const auto *buffer = dynamic_cast<const QImage *>(window->backingStore()->paintDevice());
+    if (!buffer)
+        return QImage();
+    const qreal ratio = buffer->devicePixelRatio();
+    const QRect part(canvas->mapTo(window, QPoint(0, 0)) * ratio, canvas->size() * ratio);
+    return buffer->copy(part).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 void TestPulseCanvases::initTestCase()
@@ -57,6 +72,9 @@ void TestPulseCanvases::initTestCase()
     window->resize(1920, 1080);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), patienceMs));
+    // the window's buffer has no alpha, so that the pictures are copied in
+    const auto *buffer = dynamic_cast<const QImage *>(window->backingStore()->paintDevice());
+    QVERIFY(buffer && !buffer->hasAlphaChannel());
     userClick(child<QGroupBox>(window.get(), "groupBox_2")); // noise on
     userClick(child<QGroupBox>(window.get(), "groupBox_3")); // filter on
     userClick(child<QRadioButton>(window.get(), "radioButton_22")); // broadband
@@ -103,11 +121,15 @@ void TestPulseCanvases::samePixelsAsPlainPainting()
             continue;
         QVERIFY2(canvas->showsPicture(), plotNames[i]);
         const QImage ahead = shown(window.get(), canvas);
+        const QImage aheadInBuffer = buffered(window.get(), canvas);
         AheadCanvas::setPaintingAhead(false);
         const QImage plain = shown(window.get(), canvas);
+        const QImage plainInBuffer = buffered(window.get(), canvas);
         AheadCanvas::setPaintingAhead(true);
         QVERIFY2(ahead.width() > 300 && ahead.height() > 100, plotNames[i]);
         QVERIFY2(ahead == plain, plotNames[i]);
+        QVERIFY2(!aheadInBuffer.isNull() && aheadInBuffer.size() == ahead.size(), plotNames[i]);
+        QVERIFY2(aheadInBuffer == plainInBuffer, plotNames[i]);
     }
 }
 
