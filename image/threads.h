@@ -31,19 +31,10 @@ template <class Rows> void forRowBlocks(int count, const Rows &rows)
 {
     constexpr int blockRows = 8;
     stopThreadsWithApplication();
-    struct Loop
-    {
-        const Rows &rows;
-        int count;
-    };
-    const Loop loop { rows, count };
-    shareOutUnits((std::max(count, 0) + blockRows - 1) / blockRows,
-        [](const void *context, int unit) {
-            const Loop &loop = *static_cast<const Loop *>(context);
-            const int begin = unit * blockRows;
-            loop.rows(begin, std::min(begin + blockRows, loop.count));
-        },
-        &loop);
+    shareOut((std::max(count, 0) + blockRows - 1) / blockRows, [&](int unit) {
+        const int begin = unit * blockRows;
+        rows(begin, std::min(begin + blockRows, count));
+    });
 }
 
 } // namespace image

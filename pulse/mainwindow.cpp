@@ -7,11 +7,14 @@
 #include "platform/tickcount.h"
 #include "pulse/aheadcanvas.h"
 #include "pulse/pulse_model.h"
+#include "transform/fft2d.h"
 #include "ui_mainwindow.h"
 
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_grid.h>
+
+#include <QCoreApplication>
 
 #include <climits>
 #include <cmath>
@@ -78,6 +81,11 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    // The recompute shares its transforms out to the transform's workers:
+    // they are joined when the application object goes, before main
+    // returns, so that the program ends with the GUI thread alone.
+    static const bool joinsWorkers = (qAddPostRoutine(stopFft2dThreads), true);
+    Q_UNUSED(joinsWorkers);
     // what a screen reader calls the controls that have no words of their own
     exposeToScreenReaders(this,
         { { ui->comboBox_2, ui->label_8 }, { ui->lineEdit, ui->label_4 },

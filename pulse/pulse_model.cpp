@@ -1,6 +1,7 @@
 #include "pulse/pulse_model.h"
 
 #include "platform/random.h"
+#include "transform/fft2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,14 +200,19 @@ PulseResult computePulse(const PulseParams &params, const double *noiseCache, bo
     std::vector<Complex> signal(sampleCount);
     std::vector<Complex> noise(withNoise ? sampleCount : 0);
     std::vector<Complex> total(withNoise ? sampleCount : 0);
-    for (int i = 0; i < sampleCount; ++i) {
-        const double s = pulseShape(transformTime(i), params.envelope, f0);
-        signal[i] = { s, 0.0 };
-        if (withNoise) {
-            noise[i] = { noiseCache[i], 0.0 };
-            total[i] = { s + noiseCache[i], 0.0 };
+    // each sample on its own, in blocks over the cores
+    constexpr int block = 512;
+    static_assert(sampleCount % block == 0, "whole blocks");
+    shareOut(sampleCount / block, [&](int unit) {
+        for (int i = unit * block; i < (unit + 1) * block; ++i) {
+            const double s = pulseShape(transformTime(i), params.envelope, f0);
+            signal[i] = { s, 0.0 };
+            if (withNoise) {
+                noise[i] = { noiseCache[i], 0.0 };
+                total[i] = { s + noiseCache[i], 0.0 };
+            }
         }
-    }
+    });
 
     // the input curve reuses the samples: display time i is transform time j
     if (buildInput) {
@@ -217,12 +223,9 @@ PulseResult computePulse(const PulseParams &params, const double *noiseCache, bo
         }
     }
 
-    // spectra
-    fft1d(signal.data(), sampleCount, false);
-    if (withNoise) {
-        fft1d(noise.data(), sampleCount, false);
-        fft1d(total.data(), sampleCount, false);
-    }
+    // spectra, the three transforms side by side
+    std::vector<Complex> *const spectra[] = { &signal, &noise, &total };
+    shareOut(withNoise ? 3 : 1, [&](int k) { fft1d(spectra[k]->data(), sampleCount, false); });
     result.signalSpectrum = realParts(signal);
     if (withNoise) {
         result.noiseSpectrum = realParts(noise);
@@ -246,9 +249,7 @@ PulseResult computePulse(const PulseParams &params, const double *noiseCache, bo
     }
 
     // back to time; the total is the sum of the two and needs no transform
-    fft1d(signal.data(), sampleCount, true);
-    if (withNoise)
-        fft1d(noise.data(), sampleCount, true);
+    shareOut(withNoise ? 2 : 1, [&](int k) { fft1d(spectra[k]->data(), sampleCount, true); });
 
     result.outputY.resize(sampleCount);
     for (int i = 0; i < sampleCount; ++i) {

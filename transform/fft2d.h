@@ -38,6 +38,12 @@ void stopFft2dThreads();
 /// thread does every unit itself.
 void shareOutUnits(int units, void (*work)(const void *context, int unit), const void *context);
 
+/// shareOutUnits for any callable: work(unit) for every unit in 0 … units − 1.
+template <class Work> void shareOut(int units, const Work &work)
+{
+    shareOutUnits(units, [](const void *context, int unit) { (*static_cast<const Work *>(context))(unit); }, &work);
+}
+
 /// Radix-2 transform of the 2^m points re[], im[] in place (one point when
 /// m ≤ 0), twiddles from a half-angle recurrence in extended precision.
 /// dir 1: exponent −, divided by 2^m; any other dir: exponent +, unscaled.

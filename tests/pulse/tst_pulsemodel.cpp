@@ -1,6 +1,7 @@
 #include "pulse/pulse_model.h"
 
 #include "platform/random.h"
+#include "transform/fft2d_detail.h"
 
 #include <QtTest>
 
@@ -48,6 +49,7 @@ private slots:
     void outputComposition_data();
     void outputComposition();
     void filteringKeepsSpectrumPeak();
+    void resultsDoNotDependOnThreads();
 };
 
 namespace {
@@ -573,6 +575,30 @@ void TestPulseModel::filteringKeepsSpectrumPeak()
             continue;
         QCOMPARE(curve.y[m], (f > 0.9 && f < 1.1) ? 1.9 * peak : 0.0);
     }
+}
+
+// The synthesis and the transforms are shared out over the cores; one
+// thread must give the same bits.
+void TestPulseModel::resultsDoNotDependOnThreads()
+{
+    PulseParams p;
+    p.noiseOn = true;
+    p.noiseKind = NoiseKind::Broadband;
+    p.filterOn = true;
+    const std::vector<double> cache = noiseFor(p);
+    const auto run = [&](int threads) {
+        setFft2dThreads(threads);
+        return pulse::computePulse(p, cache.data(), true);
+    };
+    const pulse::PulseResult one = run(1);
+    const pulse::PulseResult all = run(0);
+    QVERIFY(!one.noiseSpectrum.empty());
+    QVERIFY(one.inputY == all.inputY);
+    QVERIFY(one.signalSpectrum == all.signalSpectrum);
+    QVERIFY(one.noiseSpectrum == all.noiseSpectrum);
+    QVERIFY(one.totalSpectrum == all.totalSpectrum);
+    QVERIFY(one.outputY == all.outputY);
+    QCOMPARE(one.spectrumPeak, all.spectrumPeak);
 }
 
 QTEST_APPLESS_MAIN(TestPulseModel)
