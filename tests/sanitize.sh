@@ -12,14 +12,19 @@ install_missing $PKGS $TEST_PKGS
 # picture generator runs during it) and for the tests, which pass them on to
 # the programs they start. Qt is built without frame pointers, so only the
 # slow unwinder (fast_unwind_on_malloc=0) sees through its frames to the
-# allocation sites that tests/lsan.supp names.
+# allocation sites that tests/lsan.supp names. intercept_tls_get_addr=0:
+# the runtime of GCC 12 takes a block of thread-local storage that happens
+# to start 16 bytes into a page for one with the header of a glibc before
+# 2.25, reads a bogus range from the words before it, and its tracer dies
+# on it at exit ("Tracer caught signal 11") before looking for leaks; the
+# more threads and plug-ins with thread-local storage, the more often.
 cmake --preset sanitize
 cmake --build --preset sanitize -j"$(nproc)"
 ctest --preset sanitize -j"$(nproc)" && exit 0
 
-# LeakSanitizer's own tracer, which stops the threads for the leak check at
-# exit, now and then crashes with "Tracer caught signal 11" (a fault of the
-# sanitizer, not of the program: it found no leak, it could not look). A
+# Should LeakSanitizer's own tracer, which stops the threads for the leak
+# check at exit, still crash with "Tracer caught signal 11" (a fault of the
+# sanitizer, not of the program: it found no leak, it could not look), a
 # failed test whose checks all passed, whose output shows that crash and no
 # other sanitizer report, and whose failing checks are all the exit code 1
 # that the sanitizer's fatal error gives, is run

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -156,6 +157,8 @@ private slots:
     void sameBitsOnAnyThreads_data();
     void sameBitsOnAnyThreads();
     void concurrentCalls();
+    void unitsSharedOut_data();
+    void unitsSharedOut();
     void stopJoinsWorkers();
     void cleanup();
 };
@@ -489,6 +492,44 @@ void TestFft2d::concurrentCalls()
         QCOMPARE(results[k], 1);
         QVERIFY(grids[k].sameBits(expected[k]));
     }
+}
+
+void TestFft2d::unitsSharedOut_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("units");
+    // clang-format off
+    QTest::newRow("one thread")          << 1 << 40;
+    QTest::newRow("two threads")         << 2 << 40;
+    QTest::newRow("every thread")        << 0 << 40;
+    QTest::newRow("fewer units")         << 0 << 3;
+    QTest::newRow("no unit")             << 0 << 0;
+    // clang-format on
+}
+
+// Every unit is done exactly once, also while transforms on other threads
+// want the same workers (then one of the callers does its units alone).
+void TestFft2d::unitsSharedOut()
+{
+    QFETCH(int, threads);
+    QFETCH(int, units);
+    setFft2dThreads(threads);
+    const int m = 8, n = 1 << m;
+    Grid grid = randomGrid(n, n, 93u);
+    Grid expected(grid);
+    QCOMPARE(transcription::grid2d(expected.get(), n, n, 1, m), 1);
+    int transformed = 0;
+    std::thread beside([&] { transformed = fft2d(grid.get(), n, n, 1, m); });
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::atomic<int>> done(std::size_t(units) + 1);
+        shareOut(units, [&](int unit) { done[std::size_t(unit)].fetch_add(1, std::memory_order_relaxed); });
+        for (int unit = 0; unit < units; ++unit)
+            QCOMPARE(done[std::size_t(unit)].load(), 1);
+        QCOMPARE(done[std::size_t(units)].load(), 0);
+    }
+    beside.join();
+    QCOMPARE(transformed, 1);
+    QVERIFY(grid.sameBits(expected));
 }
 
 namespace {
