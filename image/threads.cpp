@@ -6,19 +6,10 @@
 
 namespace image {
 
-namespace {
-
-void stopThreads()
-{
-    stopFft2dThreads();
-}
-
-} // namespace
-
 void stopThreadsWithApplication()
 {
     static const bool registered = [] {
-        qAddPostRoutine(stopThreads);
+        qAddPostRoutine(stopFft2dThreads);
         return true;
     }();
     Q_UNUSED(registered);

@@ -196,7 +196,9 @@ void AheadCanvas::takeItems()
         if (!item->isVisible())
             continue;
         const auto *grid = dynamic_cast<const QwtPlotGrid *>(item);
-        if (!grid || item->rtti() != QwtPlotItem::Rtti_PlotGrid)
+        // a grid on a transformed scale is drawn with the other items
+        if (!grid || item->rtti() != QwtPlotItem::Rtti_PlotGrid || itemMaps[grid->xAxis()].transformation()
+            || itemMaps[grid->yAxis()].transformation())
             break;
         out << quintptr(grid) << grid->z() << grid->testRenderHint(QwtPlotItem::RenderAntialiased)
             << grid->majorPen() << grid->minorPen() << grid->xEnabled() << grid->yEnabled()
@@ -206,12 +208,8 @@ void AheadCanvas::takeItems()
             for (int type = 0; type < QwtScaleDiv::NTickTypes; ++type)
                 out << div->ticks(type);
         }
-        for (const QwtScaleMap *map : { &itemMaps[grid->xAxis()], &itemMaps[grid->yAxis()] }) {
-            // a transformed scale is never taken as the same
-            if (map->transformation())
-                out << quintptr(grid) << ++transformedScales;
+        for (const QwtScaleMap *map : { &itemMaps[grid->xAxis()], &itemMaps[grid->yAxis()] })
             out << map->s1() << map->s2() << map->p1() << map->p2();
-        }
     }
     itemsKey = key;
 }

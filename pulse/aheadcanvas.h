@@ -67,7 +67,6 @@ private:
     QImage underlay; // the background with the grids under every other item
     qint64 underlayFrom = 0; // the cache key of the background it was made from
     QByteArray underlayKey; // itemsKey when it was made
-    unsigned transformedScales = 0; // makes every key with a transformed scale new
     QImage picture; // underlay and items, for the paint events
     QImage spare; // the next picture, started as the underlay beside the paint events
     qint64 spareFrom = 0; // the cache key of the underlay the spare was started from
