@@ -5,8 +5,11 @@
 # that wait for each other by spinning on atomics and by condition variables.
 # Tests that start Qt's threads (Qt's global pool, the picture-scaling
 # threads) are left out: Qt's libraries are not instrumented, so the
-# sanitizer would not see their locks and report races that are none. Any
-# report fails the test that printed it. JOBS sets the build's parallel jobs.
+# sanitizer would not see their locks and report races that are none. The
+# one Qt thread left, the test framework's watchdog, has its calls from Qt
+# left unchecked by tests/tsan.supp (the preset's TSAN_OPTIONS name it);
+# every access of our own code is still checked. Any report fails the test
+# that printed it. JOBS sets the build's parallel jobs.
 set -eu
 cd "$(dirname "$0")/.."
 . ./setup.sh

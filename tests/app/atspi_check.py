@@ -71,6 +71,15 @@ def check(condition, message):
         failures.append(message)
 
 
+def role_of(node):
+    """The role by its number, which is what a screen reader goes by. Its
+    name is read from at-spi2-core's table, which changed: since 2.56 role 43
+    (a push button) is named "button"."""
+    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return node.getRoleName()
+
+
 def spoken(text):
     """A reader speaks words, not the spaces that pad a label."""
     return " ".join(text.split())
@@ -127,12 +136,12 @@ def walk(node, found):
 
 
 def controls(window):
-    return [o for o in walk(window, []) if o.getRoleName() in CONTROL_ROLES]
+    return [o for o in walk(window, []) if role_of(o) in CONTROL_ROLES]
 
 
 def find(window, role, name):
     for o in controls(window):
-        if o.getRoleName() == role and spoken(o.name) == name:
+        if role_of(o) == role and spoken(o.name) == name:
             return o
     return None
 
@@ -143,7 +152,7 @@ def act(node, action):
         if actions.getName(k) == action:
             actions.doAction(k)
             return
-    sys.exit("FAIL: %s %r has no action %s" % (node.getRoleName(), node.name, action))
+    sys.exit("FAIL: %s %r has no action %s" % (role_of(node), node.name, action))
 
 
 def is_a_demonstration(window):
@@ -158,17 +167,17 @@ pulse = wait_for("the pulse screen", lambda: shown_window(is_a_demonstration))
 
 # every control with its true role and its name, nothing hidden, nothing more
 seen = controls(pulse)
-names = sorted((o.getRoleName(), spoken(o.name)) for o in seen)
+names = sorted((role_of(o), spoken(o.name)) for o in seen)
 check(names == sorted(PULSE), "controls differ:\n  seen     %s\n  expected %s" % (names, sorted(PULSE)))
 for o in walk(pulse, []):
-    role, name = o.getRoleName(), spoken(o.name)
+    role, name = role_of(o), spoken(o.name)
     # the fault this guards against: controls as fillers named after their box
     check(not (role == "filler" and name), "a filler named %r" % name)
     if edition == "en":
         check(not re.search("[А-Яа-яЁё]", name), "a Russian name in the English edition: %s %r" % (role, name))
 for o in seen:
     extents = o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    check(extents.width > 0 and extents.height > 0, "%s %r has no size" % (o.getRoleName(), o.name))
+    check(extents.width > 0 and extents.height > 0, "%s %r has no size" % (role_of(o), o.name))
 
 combo = find(pulse, "combo box", tr("Gaussian", "Гаусс"))
 if combo is not None:

@@ -66,7 +66,7 @@ start_program env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
     XDG_DATA_HOME="$scratch/data" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$runtime" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
     ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-    strace -f -o "$trace" -e trace=%file,%process,%network,%desc -- "./$name"
+    strace -f -o "$trace" -e trace=%file,%process,%network,%desc,memfd_create -- "./$name"
 cd - >/dev/null || exit 1
 
 # the first traced call is the program's own execve
@@ -231,8 +231,38 @@ prog_pid=""
 #  - Qt's accessibility bridge asking the session bus whether a screen
 #    reader is on (connect to the bus address given above, which fails);
 #  - QStandardPaths making sure the runtime folder exists (mkdir of it,
-#    failing with EEXIST).
+#    failing with EEXIST);
+#  - Mesa's software renderer (llvmpipe, Mesa 25 of Debian 13), set up with
+#    the first window, probing how it can share buffers: it opens the
+#    udmabuf device (/dev/udmabuf, read-write but never created or
+#    truncated: a character device, and missing here), and sizes a memfd of
+#    its own with ftruncate. A memfd is anonymous memory, in no file system:
+#    an ftruncate is allowed only on a descriptor that memfd_create returned
+#    in this process and that was neither closed nor reused since.
 offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtime="$runtime" '
+    # the descriptors that are memfds now; the process shares one table over
+    # its threads, and forks are refused below
+    function result(line,    r) {
+        # the value returned stands last, after the last " = "
+        if (!match(line, / = -?[0-9]+[^=]*$/)) return -1
+        r = substr(line, RSTART + 3)
+        sub(/[^-0-9].*/, "", r)
+        return r + 0
+    }
+    function newfd(line, ismemfd,    fd) {
+        fd = result(line)
+        if (fd < 0) return
+        if (ismemfd) memfd[fd] = 1
+        else delete memfd[fd]
+    }
+    $2 == "<..." && $4 ~ /^resumed>/ {    # a call that another thread interrupted
+        if ($3 == "memfd_create" && ($1 in pendingMemfd)) {
+            newfd($0, 1)
+            delete pendingMemfd[$1]
+        } else if ($3 ~ /^(open|openat|openat2|creat|socket|accept|accept4|dup|dup2|dup3|fcntl|eventfd|eventfd2|epoll_create|epoll_create1|timerfd_create|signalfd|signalfd4|inotify_init|inotify_init1|pidfd_open)$/) {
+            newfd($0, 0)
+        }
+    }
     # a mkdir of the runtime folder that another thread interrupted: its
     # result comes on the resumed line of the same thread, read there
     $2 == "<..." && $3 == "mkdir" && ($1 in pendingMkdir) {
@@ -245,6 +275,22 @@ offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtim
         call = $2
         sub(/\(.*/, "", call)
     }
+    call == "memfd_create" {
+        if (/<unfinished \.\.\.>$/) pendingMemfd[$1] = 1
+        else newfd($0, 1)
+        next
+    }
+    call == "close" {
+        if (match($0, /close\([0-9]+/)) delete memfd[substr($0, RSTART + 6, RLENGTH - 6) + 0]
+        next
+    }
+    call ~ /^(socket|accept|accept4|dup|dup2|dup3|fcntl|eventfd|eventfd2|epoll_create|epoll_create1|timerfd_create|signalfd|signalfd4|inotify_init|inotify_init1|pidfd_open)$/ && !/<unfinished \.\.\.>$/ {
+        if (call != "fcntl" || /F_DUPFD/) newfd($0, 0)
+    }
+    call == "ftruncate" {
+        if (!(match($0, /ftruncate\([0-9]+,/) && (substr($0, RSTART + 10, RLENGTH - 11) + 0) in memfd)) print
+        next
+    }
     call == "execve" || call == "execveat" {
         if (NR > 1) print
         next
@@ -255,10 +301,12 @@ offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtim
         next
     }
     call == "open" || call == "openat" || call == "openat2" {
-        if ($0 ~ /O_(WRONLY|RDWR|CREAT|TRUNC|TMPFILE)/) print
+        if (!/<unfinished \.\.\.>$/) newfd($0, 0)
+        if (/O_(CREAT|TRUNC|TMPFILE|APPEND)/) print
+        else if (/O_(WRONLY|RDWR)/ && !/^[0-9]+ +openat\(AT_FDCWD, "\/dev\/udmabuf", O_RDWR(\|O_CLOEXEC)?(\)| <unfinished)/) print
         next
     }
-    call ~ /^(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|truncate|ftruncate|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr)$/ {
+    call ~ /^(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|truncate|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr)$/ {
         if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && / = -1 EEXIST /) next
         if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && /<unfinished \.\.\.>$/) {
             pendingMkdir[$1] = $0

@@ -26,48 +26,14 @@ build=${1:-$top/build-package}
 . "$top/setup.sh"
 . "$top/tests/e2e/xsession.sh"
 . "$top/tests/package/edition.sh"
+. "$top/tests/package/debianroot.sh"
 
-work=$(mktemp -d /var/tmp/vellora-cleanroot.XXXXXX)
-root="$work/root"
-began=$(date +%s)
-mark=$began
-phase() {
-    local now
-    now=$(date +%s)
-    printf '== %-34s %4d s\n' "$1" $((now - mark))
-    mark=$now
-}
-
-mounted_under() {
-    findmnt -rn -o TARGET | awk -v r="$root" 'index($0, r "/") == 1' | sort -r
-}
-
-# Unmounts what is mounted under the root, deepest first; succeeds when
-# nothing is left.
-unmount_all() {
-    local m
-    for m in $(mounted_under); do
-        umount "$m" 2>/dev/null
-    done
-    [ -z "$(mounted_under)" ]
-}
+new_root vellora-cleanroot
 
 finish() {
     end_edition
     end_session
-    local m
-    wait_bound=10 wait_until "the mounts under $root to come off" unmount_all
-    for m in $(mounted_under); do
-        umount -l "$m" 2>/dev/null
-    done
-    if [ -n "$(mounted_under)" ]; then
-        echo "cleanroot.sh: still mounted under $root, left in place:" >&2
-        mounted_under >&2
-    elif [ "${VELLORA_KEEP_ROOT:-0}" = 1 ]; then
-        echo "the root is kept in $root"
-    else
-        rm -rf --one-file-system "$work"
-    fi
+    release_root cleanroot.sh
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
@@ -98,19 +64,7 @@ echo "package: $deb"
 phase "build and package"
 
 # --- the root
-mirror=${VELLORA_MIRROR:-}
-if [ -z "$mirror" ]; then
-    # deb822 sources: the URIs of the stanza whose Suites hold bookworm itself
-    mirror=$(awk 'BEGIN { RS = "" }
-        /(^|\n)Suites:[^\n]*[ \t]bookworm([ \t]|\n|$)/ && match($0, /(^|\n)URIs:[ \t]*[^ \t\n]+/) {
-            s = substr($0, RSTART, RLENGTH); sub(/^\n?URIs:[ \t]*/, "", s); print s; exit
-        }' /etc/apt/sources.list.d/*.sources 2>/dev/null)
-fi
-if [ -z "$mirror" ] && [ -f /etc/apt/sources.list ]; then
-    mirror=$(awk '$1 == "deb" && / bookworm / {
-            for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list)
-fi
-mirror=${mirror:-http://deb.debian.org/debian}
+mirror=$(debian_mirror)
 echo "mirror: $mirror"
 debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 30 "$work/debootstrap.log" >&2; fail "debootstrap failed"; }
