@@ -1,3 +1,4 @@
+#include "app/edition.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
 #include "app/startup.h"
@@ -5,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
 
 int main(int argc, char *argv[])
@@ -17,6 +19,9 @@ int main(int argc, char *argv[])
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral(":/no-settings"));
 
     scaleWithDesktop();
+    // Wayland compositors find the menu entry, and with it the icon, by the
+    // app_id, which Qt takes from here (the executable's name otherwise)
+    QGuiApplication::setDesktopFileName(QLatin1String(isRussianEdition ? "vellora-ru" : "vellora-en"));
     QApplication app(argc, argv);
 
     // The screens read their pictures from bin/ and images/ beside the

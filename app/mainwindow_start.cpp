@@ -7,9 +7,12 @@
 #include "tools/picturefiles.h"
 #include "ui_mainwindow_start.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QtConcurrent>
 
@@ -48,6 +51,18 @@ std::pair<QImage, QImage> readPictures(const char *first, const char *second)
     return { elsewhere.result(), here };
 }
 
+// Lays out anew, from the window down, every layout that a change below it
+// left to be redone, as showing a new window does before its show event.
+void layOutNow(QWidget *window, QWidget *deepest)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = deepest; w; w = w == window ? nullptr : w->parentWidget())
+        chain.prepend(w);
+    for (QWidget *w : chain)
+        if (QLayout *layout = w->layout())
+            layout->activate();
+}
+
 // Logos fill a square on the label's smaller side.
 QSize squareOf(const QLabel *label)
 {
@@ -78,13 +93,61 @@ MainWindow_start::~MainWindow_start()
     delete ui;
 }
 
+bool MainWindow_start::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // moved to a screen of another device-pixel ratio: the same layout, finer
+    // or coarser pixels
+    if (event->type() == QEvent::ScreenChangeInternal && isVisible())
+        fitPictures();
+    return handled;
+}
+
+void MainWindow_start::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // a new mode, another monitor, a projector unplugged: fitted anew, as a
+    // new window of this size would be (before the first show, the show
+    // event does it)
+    if (isVisible())
+        fitPictures();
+}
+
 void MainWindow_start::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // every show reads the logos afresh, the two side by side
+    fitPictures();
+}
+
+// Each fit reads the pictures afresh, two side by side. The labels' sizes
+// must come from the layout alone, as in a new window: the pictures shown
+// so far go first, and the layouts are redone without them, so that a
+// picture fitted to an old size never holds its label there. The logos come
+// first, as in a new window, whose portraits are read with its logos shown.
+void MainWindow_start::fitPictures()
+{
+    const bool authors = ui->stackedWidget->currentIndex() == 1;
+    for (QLabel *label : { ui->label_3, ui->label, ui->label_9, ui->label_10 })
+        if (authors || label == ui->label_3 || label == ui->label)
+            label->setPixmap(QPixmap());
+    layOutNow(this, ui->label_3->parentWidget());
+    layOutNow(this, ui->label->parentWidget());
     const auto [tarn, lyn] = readPictures(picturefiles::tarnLogo, picturefiles::lynLogo);
     showPicture(ui->label_3, tarn, squareOf(ui->label_3));
     showPicture(ui->label, lyn, squareOf(ui->label));
+    if (authors)
+        fitPortraits();
+}
+
+void MainWindow_start::fitPortraits()
+{
+    ui->label_9->setPixmap(QPixmap());
+    ui->label_10->setPixmap(QPixmap());
+    layOutNow(this, ui->label_9->parentWidget());
+    layOutNow(this, ui->label_10->parentWidget());
+    const auto [pellan, orvik] = readPictures(picturefiles::pellanPortrait, picturefiles::orvikPortrait);
+    showPicture(ui->label_9, pellan, ui->label_9->size());
+    showPicture(ui->label_10, orvik, ui->label_10->size());
 }
 
 void MainWindow_start::on_pushButton_clicked()
@@ -95,9 +158,7 @@ void MainWindow_start::on_pushButton_clicked()
 void MainWindow_start::on_pushButton_4_clicked()
 {
     ui->stackedWidget->setCurrentIndex(1);
-    const auto [pellan, orvik] = readPictures(picturefiles::pellanPortrait, picturefiles::orvikPortrait);
-    showPicture(ui->label_9, pellan, ui->label_9->size());
-    showPicture(ui->label_10, orvik, ui->label_10->size());
+    fitPortraits();
 }
 
 void MainWindow_start::on_pushButton_5_clicked()

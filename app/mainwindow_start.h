@@ -6,6 +6,8 @@ namespace Ui {
 class MainWindow_start;
 }
 
+class QEvent;
+class QResizeEvent;
 class QShowEvent;
 
 /// The start screen: the menu of the three demonstrations, the authors page
@@ -19,6 +21,8 @@ public:
     ~MainWindow_start() override;
 
 protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private slots:
@@ -30,5 +34,8 @@ private slots:
     void on_pushButton_6_clicked(); // "Back to menu" on the authors page
 
 private:
+    void fitPictures();
+    void fitPortraits();
+
     Ui::MainWindow_start *ui;
 };

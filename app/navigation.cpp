@@ -1,7 +1,9 @@
 #include "app/navigation.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QWindow>
 
 namespace {
 
@@ -19,6 +21,14 @@ struct NativeWindowRelease : QWidget
 
 void releaseHiddenWindow(QWidget *window)
 {
+    // The window that replaced it names it as its transient parent, and Qt's
+    // Wayland windows close every window whose transient parent is destroyed:
+    // the new screen, the last one shown, and the program with it. The
+    // widgets keep their parents; only the window system's link goes.
+    if (const QWindow *native = window->windowHandle())
+        for (QWindow *other : QGuiApplication::topLevelWindows())
+            if (other->transientParent() == native)
+                other->setTransientParent(nullptr);
     // a full-screen window's buffer is width × height × 4 bytes
     // (8 MB at 1920 × 1080); only destroying the native window frees it
     NativeWindowRelease::destroyNativeWindow(window);

@@ -44,6 +44,19 @@ inline void showFullScreenNow(QWidget *window, QScreen *screen = nullptr)
 /// pictures on its labels. The window itself, its widgets and its state stay.
 void releaseHiddenWindow(QWidget *window);
 
+/// The screen that the window covers, as the lecturer sees it: the one under
+/// its middle. Qt learns a window's screen from the window system, and after
+/// the outputs change (a lid closed, a projector plugged in) that can lag
+/// behind where the window manager has put it. Wayland windows know no
+/// position: there the compositor's word is all there is.
+inline QScreen *screenUnder(const QWidget *window)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        if (QScreen *under = QGuiApplication::screenAt(window->geometry().center()))
+            return under;
+    return window->screen();
+}
+
 /// Moves from the window `current` to a new screen: the new window is owned
 /// by `current`, titled, shown full-screen, and `current` is only hidden.
 /// Windows are never reused or deleted while the program runs; the first
@@ -52,7 +65,7 @@ template <class Screen, class... Args> Screen *openScreen(QMainWindow *current, 
 {
     // the new screen opens where the lecturer has put the current one (on a
     // projector beside the laptop, say)
-    QScreen *screen = current->screen();
+    QScreen *screen = screenUnder(current);
     auto *next = new Screen(current, args...);
     next->setWindowTitle(programTitle());
     showFullScreenNow(next, screen);

@@ -8,6 +8,7 @@ set -u
 program=$1
 python=$2
 checker="$(cd "$(dirname "$0")" && pwd)/atspi_check.py"
+. "$(dirname "$0")/../support/a11ybus.sh"
 edition=en
 case "$(basename "$program")" in *_ru) edition=ru ;; esac
 
@@ -48,21 +49,7 @@ export DISPLAY=":$(head -n 1 "$dir/display")"
 
 # a session bus of our own; the buses keep their sockets in the scratch folder
 export HOME="$dir" XDG_RUNTIME_DIR="$dir"
-dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$dir/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$dir/bus")
-pids="$pids $(sed -n 2p "$dir/bus")"
-
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
-"$launcher" --launch-immediately >"$dir/launcher.log" 2>&1 &
-pids="$pids $!"
-a11y_address() {
-    a11y=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null \
-        | sed -n 's/^ *string "\(.*\)"$/\1/p')
-    [ -n "$a11y" ]
-}
-wait_until "the accessibility bus" a11y_address
+start_accessibility_buses "$dir"
 
 # Qt 5.15 that learns the accessibility bus only from the session bus asks
 # for the address without waiting, registers with the registry before it is

@@ -1,5 +1,6 @@
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
+#include "tests/support/patience.h"
 #include "tests/support/screens.h"
 #include "tests/support/visiblewords.h"
 #include "tools/picturefiles.h"
@@ -28,6 +29,8 @@ private slots:
     void logosFillTheirLabels_data();
     void logosFillTheirLabels();
     void photosFollowTheLabels();
+    void picturesFitAnewAfterResize_data();
+    void picturesFitAnewAfterResize();
     void missingPicturesLeaveLabelsEmpty();
 
 private:
@@ -162,6 +165,55 @@ void TestStartScreen::photosFollowTheLabels()
     for (const char *name : { "label_9", "label_10" })
         QVERIFY2(fitsInto(label(name)->pixmap(Qt::ReturnByValue).size(), label(name)->size()), name);
     QVERIFY(label("label_9")->pixmap(Qt::ReturnByValue).size() != before);
+}
+
+void TestStartScreen::picturesFitAnewAfterResize_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<bool>("authors");
+    QTest::newRow("mirrored on a 1024 x 768 projector") << QSize(1920, 1080) << QSize(1024, 768) << false;
+    QTest::newRow("onto a larger monitor") << QSize(1024, 768) << QSize(1920, 1080) << false;
+    QTest::newRow("tall to wide") << QSize(900, 1400) << QSize(1366, 768) << false;
+    QTest::newRow("authors, smaller") << QSize(1920, 1080) << QSize(1024, 768) << true;
+    QTest::newRow("authors, larger") << QSize(1024, 768) << QSize(1920, 1080) << true;
+}
+
+// A window whose size changes under it looks as a new window of that size:
+// every label where the new one has it, every picture the same pixels.
+void TestStartScreen::picturesFitAnewAfterResize()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(bool, authors);
+    open(from);
+    if (authors)
+        press("pushButton_4");
+    window->resize(to);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->size(), to);
+
+    MainWindow_start fresh;
+    fresh.resize(to);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh, patienceMs));
+    if (authors)
+        QTest::mouseClick(fresh.findChild<QPushButton *>(QStringLiteral("pushButton_4")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    for (const QLabel *mine : window->findChildren<QLabel *>()) {
+        const QLabel *theirs = fresh.findChild<QLabel *>(mine->objectName());
+        QVERIFY(theirs);
+        const QByteArray name = mine->objectName().toLatin1();
+        QVERIFY2(mine->isVisibleTo(window.get()) == theirs->isVisibleTo(&fresh), name);
+        if (!mine->isVisibleTo(window.get()))
+            continue;
+        QCOMPARE(mine->geometry(), theirs->geometry());
+        const QImage shown = mine->pixmap(Qt::ReturnByValue).toImage();
+        QVERIFY2(shown == theirs->pixmap(Qt::ReturnByValue).toImage(), name);
+    }
+    QVERIFY(!label("label_3")->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(label("label_9")->pixmap(Qt::ReturnByValue).isNull(), !authors);
 }
 
 void TestStartScreen::missingPicturesLeaveLabelsEmpty()

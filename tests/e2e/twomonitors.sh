@@ -19,41 +19,6 @@ program=$1
 shots="$PWD/screenshots/twomonitors"
 mkdir -p "$shots" || fail "cannot make $shots"
 
-# X,Y,W,H of the window $1: its absolute upper-left corner and its size
-window_geometry() {
-    xwininfo -id "$1" 2>/dev/null | awk '
-        /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y "," w "," h}'
-}
-has_geometry() { [ "$(window_geometry "$1")" = "$2" ]; }
-
-# Waits until the window $1 covers exactly the monitor X,Y,W,H $2.
-wait_covers() {
-    wait_until "window $1 to cover the monitor $2" has_geometry "$1" "$2" ||
-        { problem "$3: window $1 is at $(window_geometry "$1"), not over the monitor $2"; return 1; }
-}
-
-problem() { echo "  $*" >&2; }
-
-# The part of the screen that the monitor X,Y,W,H $1 shows, written to $2
-# (raw pixels on standard output unless given).
-monitor_pixels() {
-    local x y w h
-    IFS=, read -r x y w h <<<"$1"
-    import -window root -crop "${w}x${h}+${x}+${y}" +repage "${2:-rgb:-}" 2>/dev/null
-}
-
-# Succeeds when the monitor looks as it did at the previous call: a screen
-# that has been painted and is left alone.
-last_hash=""
-monitor_settled() {
-    local now
-    now=$(monitor_pixels "$1" | md5sum)
-    [ "$now" = "$last_hash" ] && return 0
-    last_hash=$now
-    return 1
-}
-
 # The walks, one move a line: the keys pressed on the current window, and
 # what opens. Focus starts on the first button of every screen: "Pulse
 # filtering" on the menu, "Back" elsewhere, and "Load defaults" is the next
@@ -70,21 +35,6 @@ space:menu after Back"
 # back on the laptop: the next windows follow it there
 laptop_walk="space:pulse
 space:menu after Back"
-
-# move_to MONITOR: the lecturer drags the current window to the monitor
-# X,Y,W,H: out of full-screen, moved, full-screen again, there. It is moved
-# as a window smaller than the monitor: fluxbox leaves a window of exactly
-# the monitor's size that it makes full-screen where its title bar had put
-# it, 19 px low (any program's window, ImageMagick's display too).
-move_to() {
-    local x y w h
-    IFS=, read -r x y w h <<<"$1"
-    wmctrl -i -r "$current" -b remove,fullscreen &&
-        wmctrl -i -r "$current" -e "0,$((x + 50)),$((y + 50)),$((w - 100)),$((h - 100))" &&
-        wmctrl -i -r "$current" -b add,fullscreen ||
-        { problem "wmctrl could not move window $current"; return 1; }
-    wait_covers "$current" "$1" "the screen moved by the window manager"
-}
 
 # walk_on MONITOR MOVES: makes the moves from the current window; every new
 # window must cover the monitor X,Y,W,H exactly. After the image screen's

@@ -114,11 +114,17 @@ END
 
 # set_monitors WxH WxH ...: the first size on DUMMY0, the primary monitor
 # at 0,0, each next one on the next output, to the right of the previous
-# one, and every other output off. Waits until the server reports that
-# layout.
+# one, and every other output off. A size "off" switches its output off (a
+# laptop's lid closed): the first one on is then the primary. Waits until
+# the server reports that layout.
 set_monitors() {
-    local args=() x=0 n=0 size mode
+    local args=() x=0 n=0 size mode primary=""
     for size in "$@"; do
+        if [ "$size" = off ]; then
+            args+=(--output "DUMMY$n" --off)
+            n=$((n + 1))
+            continue
+        fi
         mode="vellora_$size"
         # a mode of our own per size, on every output that gets it (the
         # dummy driver offers its built-in ones only on DUMMY0)
@@ -131,7 +137,7 @@ set_monitors() {
         fi
         xrandr --addmode "DUMMY$n" "$mode" 2>/dev/null
         args+=(--output "DUMMY$n" --mode "$mode" --pos "${x}x0")
-        [ "$n" = 0 ] && args+=(--primary)
+        [ -z "$primary" ] && args+=(--primary) && primary=DUMMY$n
         x=$((x + ${size%x*}))
         n=$((n + 1))
     done
@@ -153,6 +159,7 @@ monitors() {
 monitors_are() {
     local expected="" x=0 size
     for size in "$@"; do
+        [ "$size" = off ] && continue
         expected+="$x,0,${size%x*},${size#*x}"$'\n'
         x=$((x + ${size%x*}))
     done
@@ -285,4 +292,56 @@ wait_program_end() {
     wait "$app_pid"
     exit_code=$?
     app_pid=""
+}
+
+# --- monitors and the windows over them (the two-monitor tests)
+
+# X,Y,W,H of the window $1: its absolute upper-left corner and its size
+window_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x "," y "," w "," h}'
+}
+has_geometry() { [ "$(window_geometry "$1")" = "$2" ]; }
+
+# Waits until the window $1 covers exactly the monitor X,Y,W,H $2.
+wait_covers() {
+    wait_until "window $1 to cover the monitor $2" has_geometry "$1" "$2" ||
+        { problem "$3: window $1 is at $(window_geometry "$1"), not over the monitor $2"; return 1; }
+}
+
+problem() { echo "  $*" >&2; }
+
+# The part of the screen that the monitor X,Y,W,H $1 shows, written to $2
+# (raw pixels on standard output unless given).
+monitor_pixels() {
+    local x y w h
+    IFS=, read -r x y w h <<<"$1"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "${2:-rgb:-}" 2>/dev/null
+}
+
+# Succeeds when the monitor looks as it did at the previous call: a screen
+# that has been painted and is left alone.
+last_hash=""
+monitor_settled() {
+    local now
+    now=$(monitor_pixels "$1" | md5sum)
+    [ "$now" = "$last_hash" ] && return 0
+    last_hash=$now
+    return 1
+}
+
+# move_to MONITOR: the lecturer drags the current window to the monitor
+# X,Y,W,H: out of full-screen, moved, full-screen again, there. It is moved
+# as a window smaller than the monitor: fluxbox leaves a window of exactly
+# the monitor's size that it makes full-screen where its title bar had put
+# it, 19 px low (any program's window, ImageMagick's display too).
+move_to() {
+    local x y w h
+    IFS=, read -r x y w h <<<"$1"
+    wmctrl -i -r "$current" -b remove,fullscreen &&
+        wmctrl -i -r "$current" -e "0,$((x + 50)),$((y + 50)),$((w - 100)),$((h - 100))" &&
+        wmctrl -i -r "$current" -b add,fullscreen ||
+        { problem "wmctrl could not move window $current"; return 1; }
+    wait_covers "$current" "$1" "the screen moved by the window manager"
 }
