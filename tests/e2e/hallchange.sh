@@ -41,10 +41,25 @@ covered_monitor() {
 }
 covers_a_monitor() { [ -n "$(covered_monitor "$1")" ]; }
 
-# settled MONITOR FILE: the monitor's pixels once it stands still, to FILE
+# settled_pixels MONITOR FILE: the monitor's pixels, to FILE, once they
+# have stood still for two seconds. A window that the window manager has
+# just moved or resized is repainted by the program only when it gets to
+# it, which on a loaded machine (the sanitized suite runs side by side) can
+# come after two looks that found nothing new.
+still_since=0
+monitor_still() {
+    local now
+    now=$(monitor_pixels "$1" | md5sum)
+    if [ "$now" != "$last_hash" ]; then
+        last_hash=$now
+        still_since=$SECONDS
+        return 1
+    fi
+    [ $((SECONDS - still_since)) -ge 2 ]
+}
 settled_pixels() {
     last_hash=""
-    wait_until "the monitor $1 to settle" monitor_settled "$1" && monitor_pixels "$1" "$2"
+    wait_until "the monitor $1 to stand still" monitor_still "$1" && monitor_pixels "$1" "$2"
 }
 
 changes=0
