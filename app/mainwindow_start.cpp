@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/navigation.h"
 #include "image/foto2dim.h"
+#include "image/layoutnow.h"
 #include "pulse/mainwindow.h"
 #include "tools/picturefiles.h"
 #include "ui_mainwindow_start.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
-#include <QLayout>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -49,18 +49,6 @@ std::pair<QImage, QImage> readPictures(const char *first, const char *second)
     QFuture<QImage> elsewhere = QtConcurrent::run([first] { return readPicture(first); });
     QImage here = readPicture(second);
     return { elsewhere.result(), here };
-}
-
-// Lays out anew, from the window down, every layout that a change below it
-// left to be redone, as showing a new window does before its show event.
-void layOutNow(QWidget *window, QWidget *deepest)
-{
-    QList<QWidget *> chain;
-    for (QWidget *w = deepest; w; w = w == window ? nullptr : w->parentWidget())
-        chain.prepend(w);
-    for (QWidget *w : chain)
-        if (QLayout *layout = w->layout())
-            layout->activate();
 }
 
 // Logos fill a square on the label's smaller side.

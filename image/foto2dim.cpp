@@ -3,11 +3,12 @@
 #include "app/accessibility.h"
 #include "app/edition.h"
 #include "app/navigation.h"
-#include "image/pipeline.h"
-#include "image/sources.h"
-#include "image/picturecache.h"
+#include "image/layoutnow.h"
 #include "image/opaquesurface.h"
+#include "image/picturecache.h"
+#include "image/pipeline.h"
 #include "image/smoothscale.h"
+#include "image/sources.h"
 #include "ui_foto2dim.h"
 
 #include <QFile>
@@ -206,10 +207,20 @@ void foto2dim::showEvent(QShowEvent *event)
 void foto2dim::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    // the same pictures, fitted to the new size
-    if (!shownInput.picture.isNull())
-        display({ { ui->label, shownInput.picture }, { ui->label_2, shownSpectrum.picture },
-            { ui->label_3, shownOutput.picture } });
+    if (shownInput.picture.isNull())
+        return;
+    // The same pictures, fitted to the new size. The surfaces' sizes must
+    // come from the layout alone, as in a new window: the pictures fitted to
+    // the old size go first, or they would hold their surfaces there.
+    const std::initializer_list<std::pair<QLabel *, QImage>> shown = { { ui->label, shownInput.picture },
+        { ui->label_2, shownSpectrum.picture }, { ui->label_3, shownOutput.picture } };
+    for (const auto &[surface, picture] : shown) {
+        surface->setPixmap(QPixmap());
+        shownOn(surface).side = -1;
+    }
+    for (const auto &[surface, picture] : shown)
+        layOutNow(this, surface->parentWidget());
+    display(shown);
 }
 
 void foto2dim::on_pushButton_3_clicked()

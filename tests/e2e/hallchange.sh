@@ -181,6 +181,15 @@ hall() {
     # "Back" opens the start screen over the monitor the image screen covers
     go "key space" menu || return 1
 
+    # the lid closed and opened under the pulse screen on the projector: the
+    # outputs move under the window, and "Back" must open over the monitor
+    # that the window covers then
+    go "key space" pulse && move_to "1920,0,1024,768" || return 1
+    set_monitors off $projector
+    after_change "the lid closed under the pulse screen on the projector" pulse load_defaults pulse || return 1
+    set_monitors $laptop $projector
+    after_change "the lid opened again" pulse load_defaults pulse && go "key space" menu || return 1
+
     keys Tab Tab Tab Tab space || { problem "the last start screen did not become active"; return 1; }  # "Exit"
     wait_program_end
     [ "$exit_code" = 0 ] || { problem "exit code $exit_code after Exit"; return 1; }

@@ -40,12 +40,14 @@ mkdir -m 700 "$XDG_RUNTIME_DIR" && mkdir "$HOME" || fail "no scratch folders"
 
 socket=vellora-wayland
 ini="$session_dir/weston.ini"
-: >"$ini"
+# no panel: weston 14's shell places full-screen windows below it, partly
+# off the output
+printf '[shell]\npanel-position=none\n' >"$ini"
 case $mode in
     headless)
         backend=(--backend=headless-backend.so --use-pixman --width=1920 --height=1080) ;;
     scale2)
-        printf '[output]\nname=headless\nscale=2\n' >"$ini"
+        printf '[output]\nname=headless\nscale=2\n' >>"$ini"
         # the size is logical: a 3840 x 2160 mode
         backend=(--backend=headless-backend.so --use-pixman --width=1920 --height=1080) ;;
     seat)
@@ -68,8 +70,8 @@ weston_up() { [ -S "$XDG_RUNTIME_DIR/$socket" ] && WAYLAND_DISPLAY=$socket westo
 wait_until "weston to take clients" weston_up ||
     { sed 's/^/  weston: /' "$session_dir/weston.log" >&2; fail "weston did not start"; }
 
-# the session bus and the accessibility bus, both of our own
-start_accessibility_buses "$session_dir"
+# a session bus of our own
+start_session_bus "$session_dir"
 
 # natively on Wayland: no X display for the program, whatever the seat's
 # compositor uses
@@ -77,6 +79,18 @@ start_program env -u DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT
     -u QT_ENABLE_HIGHDPI_SCALING -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$program"
+
+# The accessibility bus comes once the program shows its window, as when a
+# screen reader is started during the lecture. Qt 5.15.15 (Debian 13) that
+# finds the bus already there at its start registers with the registry
+# before it has connected to the bus, and never again: the program would be
+# missing from the tree (a fault of Qt's bridge on Wayland; Qt 5.15.8 of
+# Debian 12 connects first).
+program_mapped() {
+    WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null | grep -q "role xdg_toplevel, PID $app_pid,"
+}
+wait_until "the program's window in the compositor" program_mapped || fail "the program showed no window"
+start_accessibility_bus "$session_dir"
 
 WAYLAND_DISPLAY=$socket "$python" "$walker" "$edition" "$app_pid" "$([ "$mode" = seat ] && echo seat || echo none)" ||
     fail "the walk on Wayland ($mode)"

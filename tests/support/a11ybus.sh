@@ -3,7 +3,9 @@
 # bus of our own and at-spi2-core's accessibility bus beside it (their
 # sockets where XDG_RUNTIME_DIR says, their output in FOLDER), exports
 # DBUS_SESSION_BUS_ADDRESS, adds their processes to $pids, and sets $a11y to
-# the accessibility bus's address. It uses the caller's fail and wait_until.
+# the accessibility bus's address; start_session_bus and
+# start_accessibility_bus do each half. They use the caller's fail and
+# wait_until.
 
 a11y_address() {
     a11y=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
@@ -11,15 +13,22 @@ a11y_address() {
     [ -n "$a11y" ]
 }
 
-start_accessibility_buses() {
-    local dir=$1 launcher
-    dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$dir/bus" || fail "no session bus"
+start_session_bus() {
+    dbus-daemon --session --fork --print-address=1 --print-pid=1 >"$1/bus" || fail "no session bus"
     export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$dir/bus")
-    pids="$pids $(sed -n 2p "$dir/bus")"
-    launcher=/usr/libexec/at-spi-bus-launcher
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$1/bus")
+    pids="$pids $(sed -n 2p "$1/bus")"
+}
+
+start_accessibility_bus() {
+    local launcher=/usr/libexec/at-spi-bus-launcher
     [ -x "$launcher" ] || launcher=/usr/lib/at-spi2-core/at-spi-bus-launcher
-    "$launcher" --launch-immediately >"$dir/launcher.log" 2>&1 &
+    "$launcher" --launch-immediately >"$1/launcher.log" 2>&1 &
     pids="$pids $!"
     wait_until "the accessibility bus" a11y_address || fail "no accessibility bus"
+}
+
+start_accessibility_buses() {
+    start_session_bus "$1"
+    start_accessibility_bus "$1"
 }
