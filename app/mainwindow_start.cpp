@@ -31,7 +31,8 @@ void showPicture(QLabel *label, const QImage &image, const QSize &box)
         return;
     }
     const qreal ratio = label->devicePixelRatioF();
-    QPixmap fitted = QPixmap::fromImage(image).scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap fitted
+        = QPixmap::fromImage(image).scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(ratio);
     label->setPixmap(fitted);
 }
@@ -115,9 +116,12 @@ void MainWindow_start::showEvent(QShowEvent *event)
 void MainWindow_start::fitPictures()
 {
     const bool authors = ui->stackedWidget->currentIndex() == 1;
-    for (QLabel *label : { ui->label_3, ui->label, ui->label_9, ui->label_10 })
-        if (authors || label == ui->label_3 || label == ui->label)
-            label->setPixmap(QPixmap());
+    ui->label_3->setPixmap(QPixmap());
+    ui->label->setPixmap(QPixmap());
+    if (authors) {
+        ui->label_9->setPixmap(QPixmap());
+        ui->label_10->setPixmap(QPixmap());
+    }
     layOutNow(this, ui->label_3->parentWidget());
     layOutNow(this, ui->label->parentWidget());
     const auto [tarn, lyn] = readPictures(picturefiles::tarnLogo, picturefiles::lynLogo);

@@ -135,8 +135,8 @@ void TestStartScreen::logosFillTheirLabels()
         QVERIFY2(fitsInto(shown.size(), QSize(side, side)), name);
         // the file's own pixels, smoothly scaled, however it was decoded
         const QPixmap expected = QPixmap(QString::fromLatin1(file))
-                                     .scaled(QSize(side, side) * logo->devicePixelRatioF(), Qt::KeepAspectRatio,
-                                         Qt::SmoothTransformation);
+                                     .scaled(QSize(side, side) * logo->devicePixelRatioF(),
+                                         Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QVERIFY2(shown.toImage() == expected.toImage(), name);
     }
     QVERIFY(label("label_3")->alignment() & Qt::AlignLeft);

@@ -21,7 +21,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from atspitree import act, check, controls, failures, find, program, wait_for  # noqa: E402
+from atspitree import act, check, controls, failures, find, shown_windows, wait_for  # noqa: E402
 
 edition, pid, with_seat = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "seat"
 
@@ -58,26 +58,6 @@ def kind_of(window):
     if find(window, "push button", LOAD):
         return "beam"
     return None
-
-
-def shown_windows():
-    """The program's windows that are shown, as (object path, window): a
-    window replaced by another leaves the application's list (its native
-    window is released), so only the path tells a new window from an old
-    one of the same kind."""
-    app = program()
-    if app is None:
-        return []
-    app.clearCache()
-    found = []
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is None:
-            continue
-        window.clearCache()
-        if window.getState().contains(pyatspi.STATE_SHOWING):
-            found.append((window.path, window))
-    return found
 
 
 def program_ended():

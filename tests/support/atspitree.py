@@ -63,17 +63,29 @@ def program():
     return None
 
 
-def shown_window(title_check=None):
+def shown_windows():
+    """The program's windows that are shown, as (object path, window): a
+    window replaced by another leaves the application's list (its native
+    window is released), so only the path tells a new window from an old
+    one of the same kind."""
     app = program()
     if app is None:
-        return None
+        return []
     app.clearCache()
+    found = []
     for i in range(app.childCount):
         window = app.getChildAtIndex(i)
         if window is None:
             continue
         window.clearCache()
-        if window.getState().contains(pyatspi.STATE_SHOWING) and (title_check is None or title_check(window)):
+        if window.getState().contains(pyatspi.STATE_SHOWING):
+            found.append((window.path, window))
+    return found
+
+
+def shown_window(title_check=None):
+    for _, window in shown_windows():
+        if title_check is None or title_check(window):
             return window
     return None
 
