@@ -2,12 +2,15 @@
 # missing (apt-get as root, sudo otherwise), then configures and builds
 # incrementally into ./build.
 
-PKGS="cmake g++ make qtbase5-dev libqwt-qt5-dev fonts-liberation fonts-dejavu-core"
+# libqt5svg5-dev: the pulse figure saved as SVG; qttranslations5-l10n: Qt's
+# own texts (file dialog, message boxes) in the Russian edition
+PKGS="cmake g++ make qtbase5-dev libqt5svg5-dev libqwt-qt5-dev fonts-liberation fonts-dejavu-core qttranslations5-l10n"
 # end-to-end tests and screenshots (Xorg's dummy driver, xrandr and fluxbox
 # for the two-monitor test)
 # dbus, at-spi2-core and pyatspi: the pulse screen read over AT-SPI
 # weston and qtwayland5: the walk natively on Wayland
-TEST_PKGS="xvfb xauth xdotool x11-utils imagemagick openbox wmctrl strace desktop-file-utils xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fluxbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qtwayland5"
+# xclip: the copied figure read back from the clipboard
+TEST_PKGS="xvfb xclip xauth xdotool x11-utils imagemagick openbox wmctrl strace desktop-file-utils xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fluxbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qtwayland5"
 # benchmarks (built with the tests, run by hand)
 BENCH_PKGS="libbenchmark-dev libfftw3-dev"
 # the matplotlib programs that the pulse benchmark measures against

@@ -1,6 +1,7 @@
 #include "app/edition.h"
 #include "app/mainwindow_start.h"
 #include "app/navigation.h"
+#include "app/qttranslations.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     // app_id, which Qt takes from here (the executable's name otherwise)
     QGuiApplication::setDesktopFileName(QLatin1String(isRussianEdition ? "vellora-ru" : "vellora-en"));
     QApplication app(argc, argv);
+    translateQtTexts();
 
     // The screens read their pictures from bin/ and images/ beside the
     // program, by paths relative to the working directory: work in the

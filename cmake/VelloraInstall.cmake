@@ -99,10 +99,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 
-# The fonts are read at run time and found by no library scan. The libraries
-# are found by dpkg-shlibdeps (package dpkg-dev) where it is installed;
-# without it, they are listed here as Debian 12 names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+# The fonts and Qt's Russian texts (for the Russian edition's dialogs) are
+# read at run time and found by no library scan. The libraries are found by
+# dpkg-shlibdeps (package dpkg-dev) where it is installed; without it, they
+# are listed here as Debian 12 names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, qttranslations5-l10n")
 find_program(VELLORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 mark_as_advanced(VELLORA_DPKG_SHLIBDEPS)
 if(VELLORA_DPKG_SHLIBDEPS)
@@ -112,7 +113,7 @@ else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
         ", libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)"
         ", libqt5concurrent5 (>= 5.6.0~rc), libqt5core5a (>= 5.15.1)"
-        ", libqt5gui5 (>= 5.3.0) | libqt5gui5-gles (>= 5.3.0)"
+        ", libqt5gui5 (>= 5.3.0) | libqt5gui5-gles (>= 5.3.0), libqt5svg5 (>= 5.6.0~beta)"
         ", libqt5widgets5 (>= 5.15.1), libqwt-qt5-6 (>= 6.1.2)")
 endif()
 

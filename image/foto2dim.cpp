@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/edition.h"
 #include "app/navigation.h"
+#include "figure/figure.h"
 #include "image/layoutnow.h"
 #include "image/opaquesurface.h"
 #include "image/picturecache.h"
@@ -76,6 +77,16 @@ foto2dim::foto2dim(QWidget *parent, int mode)
             { ui->label_2, ui->label_8 }, { ui->label_3, ui->label_9 } });
     for (QLabel *surface : { ui->label, ui->label_2, ui->label_3 })
         makeOpaqueSurface(surface);
+    // Ctrl+C, Ctrl+S and the pictures' context menu: the captions, the three
+    // pictures and the legend under the spectrum, as the hall sees them
+    const figure::Source pictures { ui->centralwidget,
+        [this] {
+            return ui->horizontalLayout_2->geometry() | ui->horizontalLayout_4->geometry()
+                | ui->horizontalLayout_15->geometry() | ui->horizontalLayout_16->geometry();
+        },
+        {} };
+    figure::install(this, pictures, { ui->label, ui->label_2, ui->label_3, ui->stackedWidget_2 },
+        QLatin1String(mode == 1 ? "beam" : "picture"), figure::texts(isRussianEdition));
 }
 
 foto2dim::~foto2dim()

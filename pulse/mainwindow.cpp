@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/edition.h"
 #include "app/navigation.h"
+#include "figure/figure.h"
 #include "platform/random.h"
 #include "platform/tickcount.h"
 #include "pulse/aheadcanvas.h"
@@ -56,12 +57,25 @@ void showNumber(QLineEdit *edit, double value)
         edit->setText(text);
 }
 
+// The number typed into a line edit, with a point or a decimal comma ("3,5"
+// is how 3.5 is written in Russian and much of Europe). Text that reads as a
+// number with a point reads as before; one comma in text without a point is
+// read as the point; text that is no number either way gives 0.
+double enteredNumber(const QString &text)
+{
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    if (isNumber || text.count(QLatin1Char(',')) != 1 || text.contains(QLatin1Char('.')))
+        return value;
+    return QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
 // Slider position for a number typed into a line edit: scaled by the entry
 // factor and truncated toward zero. Anything that does not fit an int (or
 // is not finite) becomes INT_MIN, which the slider clamps to its minimum.
 int sliderPosition(const QString &text, double factor)
 {
-    const double product = text.toDouble() * factor; // 0 for text that is no number
+    const double product = enteredNumber(text) * factor;
     if (!std::isfinite(product) || product < double(INT_MIN) || product >= -double(INT_MIN))
         return INT_MIN;
     return static_cast<int>(product);
@@ -81,6 +95,10 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    // At 13 pt the form's 40 px leave the style's arrows no room for "20":
+    // the box widens into the empty column beside it until its widest value
+    // shows whole, and nothing else moves.
+    ui->spinBox->setMaximumWidth(qMax(ui->spinBox->maximumWidth(), ui->spinBox->sizeHint().width()));
     // The recompute shares its transforms out to the transform's workers:
     // they are joined when the application object goes, before main
     // returns, so that the program ends with the GUI thread alone.
@@ -98,6 +116,11 @@ MainWindow::MainWindow(QWidget *parent)
             { ui->horizontalSlider_2, isRussianEdition ? tr("Порядок n") : tr("Order n") },
             { ui->spinBox, ui->label_14 }, { ui->Plot_1, ui->label_2 }, { ui->Plot_2, ui->label_24 },
             { ui->Plot_3, ui->label_25 } });
+    // Ctrl+C, Ctrl+S and the plots' context menu: the three plots as the hall
+    // sees them, with their captions and scales
+    const QList<QwtPlot *> plots { ui->Plot_1, ui->Plot_2, ui->Plot_3 };
+    figure::install(this, { ui->centralWidget, [this] { return ui->verticalLayout->geometry(); }, plots },
+        { plots.begin(), plots.end() }, QStringLiteral("pulse"), figure::texts(isRussianEdition));
     inputChanged = 1;
     decorationPending = 1;
     reseedPending = 1;

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QRawFont>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBlock>
@@ -41,9 +42,10 @@
 // VELLORA_SCREEN_CASE (the screen's pixels, the desktop's text scaling, Qt's
 // scale factor), with the program's own start-up: the device-pixel ratio
 // must be the one the case gives, VELLORA_SCREEN_RATIO. On each screen: the
-// window covers the screen and no more, no text of a label, button or group
-// box title is cut off, no two controls overlap or stick out of what holds
-// them, and the pictures and curves are drawn at the device's resolution. A
+// window covers the screen and no more, no text of a label, button, group
+// box title or spin box is cut off, no two controls overlap or stick out of
+// what holds them, and the pictures and curves are drawn at the device's
+// resolution. A
 // screenshot of each screen goes to screenshots/<case>/<edition>_<screen>.png
 // in the build folder, and beside it the form's layout in logical pixels
 // (<edition>_<screen>.layout). A scaled case must lay the form out as the
@@ -356,6 +358,26 @@ QString groupBoxProblem(const QGroupBox *box)
     return QString();
 }
 
+// The widest value of a spin box, with its prefix and suffix, must fit the
+// line inside its edit field: the field less the line edit's own margin of
+// 2 px a side.
+QString spinBoxProblem(const QSpinBox *box)
+{
+    const auto *field = box->findChild<QLineEdit *>();
+    if (!field)
+        return QStringLiteral("a spin box without its edit field");
+    int needs = 0;
+    for (const int value : { box->minimum(), box->maximum() })
+        needs = qMax(needs,
+            field->fontMetrics().horizontalAdvance(
+                box->prefix() + box->locale().toString(value) + box->suffix()));
+    const int room
+        = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+    if (needs > room)
+        return QStringLiteral("its widest value needs %1 px, the field shows %2").arg(needs).arg(room);
+    return QString();
+}
+
 void checkTexts(QWidget *window, QStringList &problems)
 {
     for (QWidget *w : shownWidgets(window)) {
@@ -366,6 +388,8 @@ void checkTexts(QWidget *window, QStringList &problems)
             problem = buttonProblem(button);
         else if (auto *box = qobject_cast<QGroupBox *>(w))
             problem = groupBoxProblem(box);
+        else if (auto *spin = qobject_cast<QSpinBox *>(w))
+            problem = spinBoxProblem(spin);
         if (!problem.isEmpty())
             problems << QStringLiteral("text cut off: %1 at %2, %3 in the window: %4")
                             .arg(nameOf(w))

@@ -6,13 +6,14 @@
 // every field. Besides the sanitizers (a number outside the int range must
 // never reach a conversion to int), the slider must end up
 // - within its range, always;
-// - at its minimum for text that is no number, for a product that is not
+// - at its minimum for text that is no number (with a decimal point, or with
+//   one decimal comma and no point), for a product that is not
 //   finite and for one of 2^31 or more;
 // - otherwise at the truncated product, clamped to its range.
 
 #include "pulse/mainwindow.h"
-#include "tests/support/patience.h"
 #include "tests/fuzz/fuzzapp.h"
+#include "tests/support/patience.h"
 #include "tests/support/screentools.h"
 
 #include <QApplication>
@@ -66,10 +67,23 @@ void noteKind(int entry, int kind)
         ++c;
 }
 
+// The number the text stands for: with a point, or else with its one comma
+// read as the point.
+double typedNumber(const QString &text, bool *isNumber)
+{
+    const double withPoint = text.toDouble(isNumber);
+    if (*isNumber || text.contains(QLatin1Char('.')))
+        return withPoint;
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return withPoint;
+    return (parts[0] + QLatin1Char('.') + parts[1]).toDouble(isNumber);
+}
+
 void describe(int entry, const QString &text, double factor, int minimum, int maximum)
 {
     bool isNumber = false;
-    const double product = text.toDouble(&isNumber) * factor;
+    const double product = typedNumber(text, &isNumber) * factor;
     if (!isNumber) {
         noteKind(entry, 0);
         return;
@@ -98,7 +112,7 @@ void describe(int entry, const QString &text, double factor, int minimum, int ma
 int expectedPosition(const QString &text, double factor, int minimum, int maximum)
 {
     bool isNumber = false;
-    const double product = text.toDouble(&isNumber) * factor;
+    const double product = typedNumber(text, &isNumber) * factor;
     if (!isNumber || !(product < 2147483648.0)) // NaN fails the comparison too
         return minimum;
     if (product <= minimum)

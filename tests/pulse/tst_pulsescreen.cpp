@@ -461,6 +461,13 @@ void TestPulseScreen::lineEntry_data()
     QTest::newRow("band already at minimum") << int(WindowFilter) << "lineEdit_2" << band << 5 << "abc" << 5 << "abc" << 0;
     QTest::newRow("centre") << int(WindowFilter) << "lineEdit_3" << centre << -1 << "2.5" << 250 << "2.5" << 1;
     QTest::newRow("order") << int(SuperGaussianFilter) << "lineEdit_4" << order << -1 << "3" << 3 << "3" << 1;
+    // a decimal comma reads as the point; text with a point reads as before
+    QTest::newRow("carrier with a decimal comma") << int(NoFilter) << "lineEdit" << carrier << -1 << "3,5" << 35 << "3.5" << 1;
+    QTest::newRow("centre with comma and exponent") << int(WindowFilter) << "lineEdit_3" << centre << -1 << " 1,5e0 " << 150 << "1.5" << 1;
+    QTest::newRow("carrier comma and exponent") << int(NoFilter) << "lineEdit" << carrier << -1 << "1,5e1" << 80 << "8" << 1;
+    QTest::newRow("comma then exponent tens") << int(SuperGaussianFilter) << "lineEdit_4" << order << -1 << "0,5e1" << 5 << "5" << 1;
+    QTest::newRow("two commas are no number") << int(WindowFilter) << "lineEdit_3" << centre << -1 << "1,2,5" << 0 << "0" << 1;
+    QTest::newRow("point and comma are no number") << int(WindowFilter) << "lineEdit_3" << centre << -1 << "1.000,5" << 0 << "0" << 1;
     QTest::newRow("order truncated") << int(SuperGaussianFilter) << "lineEdit_4" << order << -1 << "2.9" << 2 << "2" << 1;
     // numbers without an int value count as the most negative int: the
     // slider's minimum
