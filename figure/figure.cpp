@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
@@ -165,7 +166,8 @@ QImage picture(const Source &source)
     const QRect area = source.area();
     if (!source.holder || area.isEmpty())
         return QImage();
-    QImage image = source.holder->grab(area).toImage();
+    // what a screen shows is opaque: no alpha channel in the file
+    QImage image = source.holder->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     const int dotsPerMetre = qRound(logicalDpi / 0.0254 * image.devicePixelRatio());
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
@@ -282,10 +284,18 @@ void install(QWidget *window, const Source &source, const QList<QWidget *> &menu
         [window, source, fileName, texts] { save(window, source, fileName, texts); });
     window->addAction(copyAction);
     window->addAction(saveAction);
+    // The menu belongs to the window, not to the widget clicked: the form's
+    // style sheets on the plots and pictures would otherwise reach the menu,
+    // which then paints no background of its own.
     for (QWidget *widget : menuOn) {
-        widget->setContextMenuPolicy(Qt::ActionsContextMenu);
-        widget->addAction(copyAction);
-        widget->addAction(saveAction);
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(widget, &QWidget::customContextMenuRequested, window,
+            [window, widget, copyAction, saveAction](const QPoint &place) {
+                QMenu menu(window);
+                menu.addAction(copyAction);
+                menu.addAction(saveAction);
+                menu.exec(widget->mapToGlobal(place));
+            });
     }
 }
 

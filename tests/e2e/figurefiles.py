@@ -7,7 +7,8 @@
                                      finds the raw RGB picture FIG (W x H) in
                                      the raw RGB screenshot SCREEN (SW x SH),
                                      pixel for pixel; prints X,Y of its place
-  figurefiles.py svg FILE            an SVG drawing with the curves as lines
+  figurefiles.py svg FILE TEXT...   an SVG drawing with the curves as lines
+                                     and each TEXT as text
   figurefiles.py pdf FILE            a PDF document with a page
 
 Standard library only. A failed check says why on standard error and
@@ -82,7 +83,7 @@ def onscreen(figure, width, height, screen, screen_width, screen_height):
     fail("row %d of the figure is on the screen, but the rows around it differ" % key)
 
 
-def svg(path):
+def svg(path, captions):
     try:
         root = ElementTree.parse(path).getroot()
     except ElementTree.ParseError as error:
@@ -98,7 +99,10 @@ def svg(path):
             curves += 1
     if curves < 3:
         fail("%d curve-like paths or polylines of more than 100 points, not 3 or more" % curves)
-    texts = [t.strip() for t in root.itertext() if t.strip()]
+    texts = {" ".join(t.split()) for t in root.itertext()}
+    missing = [c for c in captions if c not in texts]
+    if missing:
+        fail("no text %s among %s" % (missing, sorted(texts)))
     print("%d curves, %d texts" % (curves, len(texts)))
 
 
@@ -121,7 +125,7 @@ def main():
     elif command == "onscreen":
         onscreen(args[0], int(args[1]), int(args[2]), args[3], int(args[4]), int(args[5]))
     elif command == "svg":
-        svg(args[0])
+        svg(args[0], args[1:])
     elif command == "pdf":
         pdf(args[0])
     else:

@@ -29,10 +29,7 @@ chmod -R a-w "$copy"
 # An empty home and empty XDG folders, so that anything the program or a
 # library keeps for the user would be written there and show.
 scratch="$session_dir/user"
-for d in home config cache data state runtime; do
-    mkdir -p "$scratch/$d"
-done
-chmod 700 "$scratch/runtime"
+make_user_folders "$scratch" || fail "no scratch folders"
 runtime="$scratch/runtime"
 # no session bus runs there: the lookup fails at once, as it would on a
 # desktop without one
@@ -61,11 +58,7 @@ copy_before=$(copy_state)
 # A plain X session: nothing from the caller's environment (a session
 # manager, a platform theme, a live session bus) takes part.
 cd "$copy" || fail "cannot enter the copy"
-start_program env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
-    XDG_DATA_HOME="$scratch/data" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$runtime" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
-    ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+start_plain "$scratch" DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
     strace -f -o "$trace" -e trace=%file,%process,%network,%desc,memfd_create -- "./$name"
 cd - >/dev/null || exit 1
 
@@ -75,55 +68,6 @@ traced_start() {
     [ -n "$prog_pid" ]
 }
 wait_until "strace to start the program" traced_start || fail "strace did not start the program"
-
-# Clicks and keys go to the active window in order, and the program handles
-# each before the next: no pause is needed between them.
-click() {
-    xdotool mousemove "$1" "$2" click 1
-}
-
-keys() {
-    xdotool key --delay 80 "$@"
-}
-
-screen_hash() {
-    import -window root rgb:- 2>/dev/null | md5sum
-}
-
-screen_changed_from() { [ "$(screen_hash)" != "$1" ]; }
-
-# Succeeds when the screen looks as it did at the previous call: a screen
-# that has been painted and is left alone.
-last_hash=""
-screen_settled() {
-    local now
-    now=$(screen_hash)
-    [ "$now" = "$last_hash" ] && return 0
-    last_hash=$now
-    return 1
-}
-settled_hash() {
-    last_hash=""
-    wait_until "the screen to settle" screen_settled || return 1
-    echo "$last_hash"
-}
-
-# Prints the one visible window of the program that is neither $1 nor $2
-# (a dialog or a message box over a screen), once there is one.
-one_other_window() {
-    other_ids=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -vx "$1" | grep -vx "$2")
-    [ "$(printf '%s\n' "$other_ids" | grep -c .)" = 1 ]
-}
-wait_other_window() {
-    wait_until "one more visible window of the program" one_other_window "$1" "${2:-none}" || return 1
-    echo "$other_ids"
-}
-
-# Waits for the program to show a single window.
-program_alone() { [ "$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -c .)" = 1 ]; }
-wait_alone() {
-    wait_until "the program to show a single window" program_alone
-}
 
 # Waits for the trace to show the regular expression.
 wait_traced() {

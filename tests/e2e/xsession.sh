@@ -229,6 +229,29 @@ start_program() {
     app_pid=$!
 }
 
+# Makes the empty home and XDG folders under $1 for start_plain.
+make_user_folders() {
+    for d in home config cache data state runtime; do
+        mkdir -p "$1/$d" || return 1
+    done
+    chmod 700 "$1/runtime"
+}
+
+# Starts the command after $1 in a plain environment: nothing from the
+# caller's (a session manager, a platform theme, a live session bus) takes
+# part, and the home and XDG folders are those under $1 (make_user_folders),
+# where anything kept for the user would show. The command may begin with
+# more VAR=value; the sanitizers' options are passed on.
+start_plain() {
+    local user=$1
+    shift
+    start_program env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+        HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_CACHE_HOME="$user/cache" \
+        XDG_DATA_HOME="$user/data" XDG_STATE_HOME="$user/state" XDG_RUNTIME_DIR="$user/runtime" \
+        ${ASAN_OPTIONS+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"} ${UBSAN_OPTIONS+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+        "$@"
+}
+
 # The ids of the visible windows titled "Vellora", one a line.
 visible_windows() {
     xdotool search --onlyvisible --name '^Vellora$' 2>/dev/null
@@ -292,6 +315,58 @@ wait_program_end() {
     wait "$app_pid"
     exit_code=$?
     app_pid=""
+}
+
+# --- driving the program: clicks, keys, the screen, its other windows
+
+# Clicks and keys go to the active window in order, and the program handles
+# each before the next: no pause is needed between them. $3: the button
+# (1 unless given, 3 for the context menu).
+click() {
+    xdotool mousemove "$1" "$2" click "${3:-1}"
+}
+
+keys() {
+    xdotool key --delay 80 "$@"
+}
+
+screen_hash() {
+    import -window root rgb:- 2>/dev/null | md5sum
+}
+
+screen_changed_from() { [ "$(screen_hash)" != "$1" ]; }
+
+# Succeeds when the screen looks as it did at the previous call: a screen
+# that has been painted and is left alone.
+last_hash=""
+screen_settled() {
+    local now
+    now=$(screen_hash)
+    [ "$now" = "$last_hash" ] && return 0
+    last_hash=$now
+    return 1
+}
+settled_hash() {
+    last_hash=""
+    wait_until "the screen to settle" screen_settled || return 1
+    echo "$last_hash"
+}
+
+# Prints the one visible window of the program $prog_pid that is neither $1
+# nor $2 (a dialog, a menu or a message box over a screen), once there is one.
+one_other_window() {
+    other_ids=$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -vx "$1" | grep -vx "$2")
+    [ "$(printf '%s\n' "$other_ids" | grep -c .)" = 1 ]
+}
+wait_other_window() {
+    wait_until "one more visible window of the program" one_other_window "$1" "${2:-none}" || return 1
+    echo "$other_ids"
+}
+
+# Waits for the program $prog_pid to show a single window.
+program_alone() { [ "$(xdotool search --onlyvisible --pid "$prog_pid" 2>/dev/null | grep -c .)" = 1 ]; }
+wait_alone() {
+    wait_until "the program to show a single window" program_alone
 }
 
 # --- monitors and the windows over them (the two-monitor tests)

@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -34,6 +36,8 @@ private slots:
     void nothingWrittenUnlessSaved();
     void copied_data();
     void copied();
+    void contextMenu_data();
+    void contextMenu();
 
 private:
     void openScreen(const QString &name);
@@ -271,6 +275,53 @@ void TestFigure::copied()
     QCOMPARE(copied.size(), grab.size());
     QVERIFY(copied.convertToFormat(QImage::Format_RGB32) == grab.convertToFormat(QImage::Format_RGB32));
     QVERIFY(errors.isEmpty());
+}
+
+void TestFigure::contextMenu_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("pulse, spectrum plot") << "pulse"
+                                          << "Plot_2";
+    QTest::newRow("pulse, a caption on a plot") << "pulse"
+                                                << "label_25";
+    QTest::newRow("image, spectrum") << "image"
+                                     << "label_2";
+    QTest::newRow("beam, legend") << "beam"
+                                  << "stackedWidget_2";
+}
+
+// A right click offers the window's two actions, in a menu that the form's
+// style sheets do not reach (with them it painted no background).
+void TestFigure::contextMenu()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, widget);
+    openScreen(screen);
+    auto *target = window->findChild<QWidget *>(widget);
+    QVERIFY(target);
+
+    QStringList offered;
+    QString style;
+    // read and closed once it is up, from the menu's own event loop
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            poll.stop();
+            for (QAction *action : menu->actions())
+                offered << action->text() + QLatin1Char(' ') + action->shortcut().toString();
+            style = QLatin1String(menu->style()->metaObject()->className());
+            menu->close();
+        }
+    });
+    poll.start(10);
+    const QPoint place = target->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, place, target->mapToGlobal(place));
+    QApplication::sendEvent(target, &event);
+
+    const figure::Texts texts = figure::texts(isRussianEdition);
+    QCOMPARE(offered, (QStringList { texts.copy + " Ctrl+C", texts.save + " Ctrl+S" }));
+    QVERIFY2(style != QLatin1String("QStyleSheetStyle"), qPrintable(style));
 }
 
 QTEST_MAIN(TestFigure)
