@@ -42,7 +42,8 @@ add_custom_command(
 add_custom_target(vellora_icons ALL DEPENDS ${vellora_icon_files})
 
 # --- install rules
-install(TARGETS vellora_en vellora_ru RUNTIME DESTINATION "${VELLORA_INSTALL_APPDIR}")
+# the pictures' decoder in the programs' folder, where they start it
+install(TARGETS vellora_en vellora_ru vellora_decode RUNTIME DESTINATION "${VELLORA_INSTALL_APPDIR}")
 
 # the pictures that tools/picturegen.cpp draws, each in the same folder below
 # the program's folder as below the build folder

@@ -1,6 +1,6 @@
 #include "image/picturecache.h"
 
-#include "image/sources.h"
+#include "image/decoding.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -55,7 +55,7 @@ std::vector<int> pictureLevels(const QString &path)
     if (!before.canonicalPath.isEmpty() && before == k.stamp)
         return k.levels;
 
-    std::vector<int> levels = greyLevels(loadPicture(path));
+    std::vector<int> levels = decodedLevels(path);
     // A file written while it was read may have given a mix of two versions:
     // such levels are used this once but not kept.
     const bool keep = !levels.empty() && !before.canonicalPath.isEmpty() && stampOf(path) == before;

@@ -7,7 +7,8 @@
 namespace image {
 
 /// The grey levels of the picture file at `path`, exactly as
-/// greyLevels(loadPicture(path)) gives them, decoded only when the file is
+/// greyLevels(loadPicture(path)) gives them (from the decoder process,
+/// decodedLevels), decoded only when the file is
 /// not the one read last: every generation step of the image screen asks
 /// for them, and decoding a photo takes most of a second. The file counts
 /// as the same while its canonical path, size and modification time are;

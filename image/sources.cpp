@@ -80,13 +80,25 @@ QSize decodedSize(QImageReader &reader)
     return size;
 }
 
-// The four formats the dialog offers. Whatever other decoders the machine
-// has (SVG, ICO, the portable bitmaps, XPM, or TIFF and WebP from extra
-// plugins) never see a file: each is one more parser for what a lecturer
-// happens to bring, and none of them is what the screen asks for.
+// The kinds of picture a lecturer brings, by the names Qt's readers give
+// them: photos from phones and cameras (JPEG, HEIF, camera RAW), pictures
+// from the web (PNG, GIF, WebP, AVIF, JPEG XL), a lab camera's or a
+// microscope's TIFF, and a few more of the packages' readers (BMP, PSD,
+// OpenEXR, TGA). Whatever else is installed (SVG, icons, the portable
+// bitmaps, XPM, PostScript through Ghostscript) never sees a file.
+const QByteArrayList &rawEndings()
+{
+    static const QByteArrayList endings { "3fr", "arw", "cr2", "cr3", "crw", "dcr", "dng", "erf", "iiq",
+        "kdc", "mef", "mos", "mrw", "nef", "nrw", "orf", "pef", "raf", "raw", "rw2", "rwl", "sr2", "srf",
+        "srw", "x3f" };
+    return endings;
+}
+
 bool offeredFormat(const QByteArray &format)
 {
-    return format == "jpeg" || format == "jpg" || format == "png" || format == "gif" || format == "bmp";
+    static const QByteArrayList formats { "jpeg", "jpg", "png", "gif", "bmp", "tif", "tiff", "webp", "heif",
+        "heic", "avif", "avifs", "jxl", "psd", "psb", "exr", "tga" };
+    return formats.contains(format) || rawEndings().contains(format);
 }
 
 // What a JPEG's markers tell before it is decoded: the scans, whether the
@@ -282,6 +294,13 @@ qint64 scalingCopyPerPixel(int format)
 }
 
 } // namespace
+
+QByteArrayList readableEndings()
+{
+    return QByteArrayList { "jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "webp", "heic", "heif", "avif",
+        "jxl", "psd", "exr", "tga" }
+    + rawEndings();
+}
 
 qint64 pictureBytes(const QSize &size, int format, qint64 decoderBytes, bool turned)
 {

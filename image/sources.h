@@ -2,6 +2,7 @@
 
 #include "image/grid.h"
 
+#include <QByteArrayList>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -73,14 +74,18 @@ qint64 pictureBytes(const QSize &size, int format, qint64 decoderBytes, bool tur
 /// name says, and turns it upright by its EXIF orientation. A null image,
 /// at once, when the path is not a regular file (a folder, a named pipe, a
 /// device; links are followed), is larger than maxPictureFileBytes, or is
-/// missing or unreadable; when its contents are not JPEG, PNG, GIF or BMP,
-/// whatever other decoders are installed; when its header claims more than
+/// missing or unreadable; when its contents are of no kind that
+/// readableEndings names, whatever other decoders are installed; when its header claims more than
 /// maxPictureSide on a side, more than maxPicturePixels in all or more than
 /// maxPictureBytes (checked before decoding), or when a JPEG has more than
 /// maxJpegScans scans or more than maxJpegScanPixels scans times pixels; or
 /// when decoding fails. The first frame of a GIF that is larger than the
 /// GIF's logical screen is shown whole.
 QImage loadPicture(const QString &path);
+
+/// The endings of the picture files that loadPicture reads (by their
+/// contents), for the file dialog.
+QByteArrayList readableEndings();
 
 /// The grey levels of a picture as the screen uses it: scaled, aspect ratio
 /// kept, until its shorter side is 256 (smooth filtering), and its top-left
