@@ -3,8 +3,10 @@
 # incrementally into ./build.
 
 # libqt5svg5-dev: the pulse figure saved as SVG; qttranslations5-l10n: Qt's
-# own texts (file dialog, message boxes) in the Russian edition
-PKGS="cmake g++ make qtbase5-dev libqt5svg5-dev libqwt-qt5-dev fonts-liberation fonts-dejavu-core qttranslations5-l10n"
+# own texts (file dialog, message boxes) in the Russian edition;
+# qt5-image-formats-plugins and kimageformat-plugins: the picture decoder's
+# readers of TIFF, WebP, HEIF, AVIF, JPEG XL, camera RAW and more
+PKGS="cmake g++ make qtbase5-dev libqt5svg5-dev libqwt-qt5-dev fonts-liberation fonts-dejavu-core qttranslations5-l10n qt5-image-formats-plugins kimageformat-plugins"
 # end-to-end tests and screenshots (Xorg's dummy driver, xrandr and fluxbox
 # for the two-monitor test)
 # dbus, at-spi2-core and pyatspi: the pulse screen read over AT-SPI

@@ -9,7 +9,9 @@
 #include "ui_mainwindow_start.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -37,10 +39,16 @@ void showPicture(QLabel *label, const QImage &image, const QSize &box)
     label->setPixmap(fitted);
 }
 
-// Reads a picture file afresh; decoding a QImage is safe on any thread.
+// Reads one of the program's own pictures afresh; decoding a QImage is
+// safe on any thread. Their kind is known from their names, and Qt's
+// reader is told it: left to guess, it would first load every image plugin
+// installed (HEIF, AVIF, camera RAW, ... with their libraries) to ask each
+// whether it knows the file.
 QImage readPicture(const char *path)
 {
-    return QImage(QString::fromLatin1(path));
+    QImageReader reader(QString::fromLatin1(path), QFileInfo(QString::fromLatin1(path)).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 // Reads two pictures at once, the first on another thread: the logos and

@@ -100,11 +100,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 
-# The fonts and Qt's Russian texts (for the Russian edition's dialogs) are
-# read at run time and found by no library scan. The libraries are found by
+# The fonts, Qt's Russian texts (for the Russian edition's dialogs) and the
+# image plugins that the picture decoder reads with are loaded at run time
+# and found by no library scan. The libraries are found by
 # dpkg-shlibdeps (package dpkg-dev) where it is installed; without it, they
 # are listed here as Debian 12 names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, qttranslations5-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-dejavu-core, qttranslations5-l10n, qt5-image-formats-plugins, kimageformat-plugins")
 find_program(VELLORA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 mark_as_advanced(VELLORA_DPKG_SHLIBDEPS)
 if(VELLORA_DPKG_SHLIBDEPS)

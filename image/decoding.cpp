@@ -14,10 +14,16 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/landlock.h>
+#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
+#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14) // Landlock's third version, newer than some headers
+#endif
 #include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,19 +38,32 @@ namespace {
 constexpr char answerMark[8] = { 'V', 'L', 'D', 'G', 'R', 'E', 'Y', '1' };
 constexpr int answerBytes = int(sizeof answerMark) + gridSize;
 
-// Sanitizers reserve terabytes of address space for their shadow memory: an
-// instrumented decoder keeps every limit but that one.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool limitAddressSpace = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool limitAddressSpace = false;
-#else
-constexpr bool limitAddressSpace = true;
-#endif
-#else
-constexpr bool limitAddressSpace = true;
-#endif
+// Takes away, where the kernel has Landlock, every right to change the file
+// system: no file opened for writing or truncated, nothing created,
+// removed, renamed or linked, anywhere. Reading stays allowed. Where the
+// kernel lacks it, the limit on file sizes still keeps every write empty.
+bool forbidFileChanges()
+{
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1)
+        return false;
+    landlock_ruleset_attr rules {};
+    rules.handled_access_fs = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR
+        | LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR
+        | LANDLOCK_ACCESS_FS_MAKE_REG | LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO
+        | LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+    if (abi >= 2)
+        rules.handled_access_fs |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3)
+        rules.handled_access_fs |= LANDLOCK_ACCESS_FS_TRUNCATE;
+    const int ruleset = int(syscall(SYS_landlock_create_ruleset, &rules, sizeof rules, 0));
+    if (ruleset < 0)
+        return false;
+    const bool done
+        = prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+    close(ruleset);
+    return done;
+}
 
 void limit(int resource, rlim_t value)
 {
@@ -80,17 +99,46 @@ bool readAnswer(int fd, const QElapsedTimer &clock, QByteArray &answer)
     }
 }
 
-int waitFor(pid_t pid)
+// Waits for the decoder to end, until the deadline; then kills it and
+// waits for that. A decoder may close its output and go on living.
+int waitFor(pid_t pid, const QElapsedTimer &clock, bool *inTime)
 {
     int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return status;
+        if (ended < 0 && errno != EINTR)
+            return -1;
+        if (clock.elapsed() >= decodeWallMs)
+            break;
+        usleep(1000);
+    }
+    *inTime = false;
+    kill(pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return status;
 }
 
 } // namespace
 
+namespace {
+QString &replacedDecoder()
+{
+    static QString program;
+    return program;
+}
+} // namespace
+
+void useDecoderProgram(const QString &program)
+{
+    replacedDecoder() = program;
+}
+
 QString decoderProgram()
 {
+    if (!replacedDecoder().isEmpty())
+        return replacedDecoder();
     // Beside the program; for the tests and benchmarks, which live in
     // folders below the build folder, in the build folder. Only the
     // program's own tree is looked in, never the working folder or a path
@@ -155,11 +203,11 @@ std::vector<int> decodedLevels(const QString &path)
     }
 
     QByteArray answer;
-    const bool inTime = readAnswer(channel[0], clock, answer);
+    bool inTime = readAnswer(channel[0], clock, answer);
     close(channel[0]);
     if (!inTime)
         kill(pid, SIGKILL);
-    const int status = waitFor(pid);
+    const int status = waitFor(pid, clock, &inTime);
     if (!inTime || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.size() != answerBytes
         || std::memcmp(answer.constData(), answerMark, sizeof answerMark) != 0)
         return {};
@@ -182,9 +230,10 @@ void limitThisProcessForDecoding()
     // fails the same way instead of ending the process.
     limit(RLIMIT_FSIZE, 0);
     signal(SIGXFSZ, SIG_IGN);
+    forbidFileChanges();
     limit(RLIMIT_NOFILE, 64);
     limit(RLIMIT_CPU, decoderCpuSeconds);
-    if (limitAddressSpace)
+    if (decoderAddressSpaceLimited)
         limit(RLIMIT_AS, rlim_t(decoderAddressSpace));
 }
 

@@ -20,6 +20,20 @@ constexpr int decodeWallMs = 3000;
 /// (381 MiB) and its scaled copy fit with Qt's libraries, the whole decode
 /// stays under 1 GiB.
 constexpr long long decoderAddressSpace = 1024LL << 20;
+/// Whether the decoder is held to decoderAddressSpace: sanitizers reserve
+/// terabytes of address space for their shadow memory, and an instrumented
+/// decoder keeps every limit but that one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool decoderAddressSpaceLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool decoderAddressSpaceLimited = false;
+#else
+constexpr bool decoderAddressSpaceLimited = true;
+#endif
+#else
+constexpr bool decoderAddressSpaceLimited = true;
+#endif
 /// Processor seconds of the decoder, all its threads together; a reader
 /// that spins is stopped even if the wall clock were not watched.
 constexpr int decoderCpuSeconds = 6;
@@ -35,9 +49,14 @@ std::vector<int> decodedLevels(const QString &path);
 /// one of the two folders above it (the build folder, for the tests).
 QString decoderProgram();
 
+/// For the tests: decode with this program instead (an empty path: the
+/// real decoder again). The program is started exactly as the decoder is.
+void useDecoderProgram(const QString &program);
+
 /// For the decoder itself: the limits above put on the calling process,
 /// hard and soft, so that nothing it runs can lift them; no core file, no
-/// file written, a few open files.
+/// byte written to any file, a few open files, and where the kernel has
+/// Landlock no file opened for writing, created, removed or renamed.
 void limitThisProcessForDecoding();
 
 /// For the decoder itself: writes the answer for these levels (65536 of

@@ -4,6 +4,7 @@
 #include "app/edition.h"
 #include "app/navigation.h"
 #include "figure/figure.h"
+#include "image/decoding.h"
 #include "image/layoutnow.h"
 #include "image/opaquesurface.h"
 #include "image/picturecache.h"
@@ -359,8 +360,12 @@ void foto2dim::on_horizontalSlider_2_valueChanged(int)
 // it, each with its own box. An accepted one opens a new screen on it.
 void foto2dim::on_pushButton_5_clicked()
 {
-    const QString path = askFileName(
-        this, tr("Open File"), QStringLiteral("./images/"), tr("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)"));
+    // the four kinds first and chosen, then every kind the decoder reads,
+    // for a folder of phone photos; a name typed whole opens under either
+    const QString everyKind = (isRussianEdition ? tr("Все рисунки (%1)") : tr("All pictures (%1)"))
+                                  .arg(image::readablePatterns().join(QLatin1Char(' ')));
+    const QString path = askFileName(this, tr("Open File"), QStringLiteral("./images/"),
+        tr("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)") + QLatin1String(";;") + everyKind);
     // only a regular file is opened: opening a named pipe would wait for a
     // writer for ever
     QFile file(path);

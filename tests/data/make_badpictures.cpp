@@ -11,7 +11,10 @@
 // half white, the right half black, so the test can tell at two points of
 // the grid whether the picture arrived. PNG, GIF, CMYK JPEG and run-length
 // BMP are put together byte by byte here and in tests/support/pictureforge,
-// as Qt cannot write those; plain JPEG and BMP come from Qt's own writers.
+// as Qt cannot write those; plain JPEG and BMP come from Qt's own writers,
+// and so do the kinds the decoder reads besides the four (WebP, HEIC, AVIF,
+// JPEG XL, TIFF), through the plugins of qt5-image-formats-plugins and
+// kimageformat-plugins.
 // The corpus is committed; run this by hand only to change it (see
 // tests/data/README.md).
 //
@@ -282,6 +285,40 @@ QByteArray sixteenBitHalves()
     return rows;
 }
 
+// --- the other kinds ------------------------------------------------------
+
+// Where the picture data of an ISO base media file (HEIF, AVIF) begins: the
+// top-level 'mdat' box, after the boxes that describe the picture.
+int mediaDataBox(const QByteArray &file)
+{
+    int at = 0;
+    while (at + 8 <= file.size()) {
+        const quint32 size = quint32(quint8(file[at])) << 24 | quint8(file[at + 1]) << 16
+            | quint8(file[at + 2]) << 8 | quint8(file[at + 3]);
+        if (file.mid(at + 4, 4) == "mdat")
+            return at;
+        if (size < 8)
+            break;
+        at += int(size);
+    }
+    qFatal("no mdat box");
+}
+
+// How much of a WebP its headers take: the RIFF header, then the first
+// chunk's header and the part of it that gives the size (the frame header
+// of lossy VP8, the signature and size of lossless VP8L, all of VP8X).
+int webpHeader(const QByteArray &webp)
+{
+    const QByteArray chunk = webp.mid(12, 4);
+    if (chunk == "VP8 ")
+        return 12 + 8 + 10;
+    if (chunk == "VP8L")
+        return 12 + 8 + 5;
+    if (chunk == "VP8X")
+        return 12 + 8 + 10;
+    qFatal("no WebP chunk");
+}
+
 // --- what lecturers bring ------------------------------------------------
 
 // A photo as a phone stores it: the scene 64 × 48, left half white, right
@@ -408,12 +445,27 @@ int main(int argc, char **argv)
     const QByteArray flatPng = rgbPng(flat);
     const QByteArray flatJpeg = forge::encoded(flat, "JPEG", quality);
     const QByteArray flatBmp = forge::encoded(flat, "BMP", quality);
+    const QByteArray wholeWebp = forge::encoded(textured, "WEBP", quality);
+    const QByteArray wholeHeic = forge::encoded(textured, "HEIC", quality);
+    const QByteArray wholeAvif = forge::encoded(textured, "AVIF", quality);
+    const QByteArray wholeJxl = forge::encoded(textured, "JXL", quality);
+    const QByteArray wholeTiff = forge::encoded(textured, "TIFF");
+    // the same greys in 16 bits, each level times 257
+    const QByteArray grey16Tiff
+        = forge::encoded(textured.convertToFormat(QImage::Format_Grayscale16), "TIFF");
 
     // whole pictures of every kind
     write("png_whole.png", wholePng);
     write("jpeg_whole.jpg", wholeJpeg);
     write("bmp_whole.bmp", wholeBmp);
     write("gif_whole.gif", wholeGif);
+    // and of the kinds the decoder reads besides
+    write("webp_whole.webp", wholeWebp);
+    write("heic_whole.heic", wholeHeic);
+    write("avif_whole.avif", wholeAvif);
+    write("jxl_whole.jxl", wholeJxl);
+    write("tiff_whole.tif", wholeTiff);
+    write("tiff_grey16_whole.tif", grey16Tiff);
 
     // no picture at all, or one under another name
     write("empty.png", QByteArray());
@@ -445,6 +497,26 @@ int main(int argc, char **argv)
         write(stem + "_cut_10." + suffix, c.bytes.left(c.bytes.size() - 10));
     }
     write("jpeg_progressive_cut_third.jpg", progressiveJpeg.left(progressiveJpeg.size() / 3));
+    // the other kinds, only the header or a third: a JPEG XL codestream's
+    // signature, size and metadata take its first 12 bytes here; libtiff
+    // writes the directory after the pixels, so a TIFF's header is its first
+    // 8 bytes, which point past the end
+    const struct
+    {
+        const char *stem;
+        const char *suffix;
+        const QByteArray &bytes;
+        int header;
+    } otherCuttable[] = { { "webp", "webp", wholeWebp, webpHeader(wholeWebp) },
+        { "heic", "heic", wholeHeic, mediaDataBox(wholeHeic) },
+        { "avif", "avif", wholeAvif, mediaDataBox(wholeAvif) }, { "jxl", "jxl", wholeJxl, 12 },
+        { "tiff", "tif", wholeTiff, 8 }, { "tiff_grey16", "tif", grey16Tiff, 8 } };
+    for (const auto &c : otherCuttable) {
+        const QString stem = QString::fromLatin1(c.stem);
+        const QString suffix = QString::fromLatin1(c.suffix);
+        write(stem + "_cut_header." + suffix, c.bytes.left(c.header));
+        write(stem + "_cut_third." + suffix, c.bytes.left(c.bytes.size() / 3));
+    }
 
     // damaged: the picture data's checksum is wrong
     QByteArray badCrc = wholePng;
@@ -460,6 +532,7 @@ int main(int argc, char **argv)
     write("jpeg_claims_60000x60000.jpg", forge::withJpegSize(flatJpeg, 60000, 60000));
     write("gif_claims_60000x60000.gif",
         gifHeader(60000, 60000) + gifFrame(halvesIndices(false), 0, 0, -1) + ';');
+    write("tiff_claims_60000x60000.tif", forge::withTiffSize(forge::encoded(flat, "TIFF"), 60000, 60000));
     write("ppm_claims_60000x60000.ppm", QByteArray("P6\n60000 60000\n255\n") + QByteArray(300, '\x7f'));
     write("png_claims_16384x16384_16bit.png",
         forge::withPngSize(png(side, side, 16, 2, sixteenBitHalves()), 16384, 16384));

@@ -7,6 +7,8 @@
 # process started and no connection other than to the X display, apart from
 # the platform's own probes allowed below; the copy and the scratch folders
 # must be unchanged afterwards, and the program must end with exit code 0.
+# The one process the program starts is its picture decoder, the copy's own
+# vellora_decode, and what that process does is held to the same rules.
 #
 # Positions are those of the 1920 x 1080 screens; both editions share them
 # except where noted.
@@ -17,12 +19,15 @@ program=$(readlink -f "$1")
 name=$(basename "$program")
 build_dir=$(dirname "$program")
 
-# The copy: the program and its two picture folders, read relative to the
-# working directory. Write permission is taken away, though root ignores it:
-# the trace is the judge, not a refused write.
-copy="$session_dir/copy"
+# The copy: the program, its decoder beside it and its two picture folders,
+# read relative to the working directory. Write permission is taken away,
+# though root ignores it: the trace is the judge, not a refused write. Its
+# path has its links resolved, as the program sees its own folder: the
+# decoder's path in the trace is compared with it.
+copy="$(readlink -f "$session_dir")/copy"
 mkdir "$copy" || fail "no scratch folder"
-cp "$program" "$copy/" && cp -r "$build_dir/bin" "$build_dir/images" "$copy/" ||
+cp "$program" "$build_dir/vellora_decode" "$copy/" &&
+    cp -r "$build_dir/bin" "$build_dir/images" "$copy/" ||
     fail "cannot copy the program's folder"
 chmod -R a-w "$copy"
 
@@ -56,10 +61,11 @@ display_no=${display_no%%.*}
 copy_before=$(copy_state)
 
 # A plain X session: nothing from the caller's environment (a session
-# manager, a platform theme, a live session bus) takes part.
+# manager, a platform theme, a live session bus) takes part. Strings are
+# shown up to 512 bytes, not 32: the decoder's arguments are read whole.
 cd "$copy" || fail "cannot enter the copy"
 start_plain "$scratch" DBUS_SESSION_BUS_ADDRESS="unix:path=$bus" \
-    strace -f -o "$trace" -e trace=%file,%process,%network,%desc,memfd_create -- "./$name"
+    strace -f -s 512 -o "$trace" -e trace=%file,%process,%network,%desc,memfd_create -- "./$name"
 cd - >/dev/null || exit 1
 
 # the first traced call is the program's own execve
@@ -150,7 +156,7 @@ dialog=$(wait_other_window "$image") || fail "Open file did not show the dialog 
 activate "$dialog" || fail "the dialog window did not become active"
 xdotool type --delay 30 tarn_blur.bmp
 keys Return
-wait_traced "^[0-9]+ +openat\(AT_FDCWD, \"$copy/images/tarn_blur\.bmp\", O_RDONLY" ||
+wait_traced "^$prog_pid +openat\(AT_FDCWD, \"$copy/images/tarn_blur\.bmp\", O_RDONLY" ||
     fail "the picture chosen in the dialog was not read"
 # the screen opens anew with the chosen picture
 image=$(wait_new_window "$image") || fail "no new image screen after the dialog"
@@ -166,11 +172,24 @@ wait_program_end
 [ "$exit_code" = 0 ] || fail "exit code $exit_code"
 prog_pid=""
 
-# What the program did, one traced call a line; calls that were interrupted
-# print their arguments on the "<unfinished ...>" line, which is the one read.
+# What the program did, one traced call a line, each led by the task that
+# made it (a thread's own number); calls that were interrupted print their
+# arguments on the "<unfinished ...>" line, which is the one read. The trace
+# is read twice: first for the tasks that each clone made, since a new
+# task's calls may come before the line with the clone's result.
 # Allowed, and nothing else:
 #  - the program's own execve, the first line;
-#  - threads (clone with CLONE_THREAD);
+#  - threads (clone with CLONE_THREAD), of the program or of a decoder;
+#  - the program starting its picture decoder as glibc's posix_spawn does:
+#    a clone that shares the memory and holds the caller until the new
+#    process has called execve (clone3 with CLONE_VM|CLONE_VFORK, glibc
+#    2.41 adding CLONE_CLEAR_SIGHAND; clone with CLONE_VM|CLONE_VFORK where
+#    clone3 is refused), the new process setting up its standard
+#    descriptors and then calling execve once, of the copy's vellora_decode
+#    with exactly "--" and an absolute path; a spawned process that calls
+#    no such execve is a process started. A decoder is held to every rule
+#    here and has none of the program's allowances below: no connection, no
+#    socket;
 #  - the X display connection, by its abstract or its file socket;
 #  - Qt's accessibility bridge asking the session bus whether a screen
 #    reader is on (connect to the bus address given above, which fails);
@@ -182,10 +201,9 @@ prog_pid=""
 #    truncated: a character device, and missing here), and sizes a memfd of
 #    its own with ftruncate. A memfd is anonymous memory, in no file system:
 #    an ftruncate is allowed only on a descriptor that memfd_create returned
-#    in this process and that was neither closed nor reused since.
-offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtime="$runtime" '
-    # the descriptors that are memfds now; the process shares one table over
-    # its threads, and forks are refused below
+#    in the same process and that was neither closed nor reused since.
+offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtime="$runtime" \
+    -v decoder="$copy/vellora_decode" '
     function result(line,    r) {
         # the value returned stands last, after the last " = "
         if (!match(line, / = -?[0-9]+[^=]*$/)) return -1
@@ -193,12 +211,61 @@ offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtim
         sub(/[^-0-9].*/, "", r)
         return r + 0
     }
+    # The task that a clone made, from the call (its flags) and the line
+    # with its result: a thread is of the process of the task that made it,
+    # anything else a process of its own.
+    function cloned(parent, call, end,    child) {
+        child = result(end)
+        if (child <= 0) return
+        if (call ~ /CLONE_THREAD/) threadOf[child] = parent
+        else {
+            madeBy[child] = parent
+            madeWith[child] = call
+        }
+    }
+    # the process of a task: its first thread
+    function owner(tid) {
+        while (tid in threadOf) tid = threadOf[tid]
+        return tid
+    }
+    # the clone of posix_spawn
+    function spawning(line) {
+        return line ~ /^[0-9]+ +clone3\(\{flags=CLONE_VM\|CLONE_VFORK(\|CLONE_CLEAR_SIGHAND)?, exit_signal=SIGCHLD, stack=0x[0-9a-f]+, stack_size=0x[0-9a-f]+\}, [0-9]+(\) = | <unfinished \.\.\.>$)/ ||
+            line ~ /^[0-9]+ +clone\(child_stack=0x[0-9a-f]+, flags=CLONE_VM\|CLONE_VFORK\|SIGCHLD(\) = | <unfinished \.\.\.>$)/
+    }
+    # the execve of the decoder on one picture: the one in the copy, "--"
+    # and an absolute path, not cut short
+    function startsDecoder(line,    call, rest) {
+        call = "execve(\"" decoder "\", [\"" decoder "\", \"--\", \"/"
+        rest = line
+        sub(/^[0-9]+ +/, "", rest)
+        if (substr(rest, 1, length(call)) != call) return 0
+        return substr(rest, length(call) + 1) ~ /^([^"\\]|\\.)*"\], 0x[0-9a-f]+ \/\* [0-9]+ vars? \*\/(\) = | <unfinished \.\.\.>$)/
+    }
+    # the descriptors that are memfds now, per process: its threads share
+    # one table, a new process starts with none
     function newfd(line, ismemfd,    fd) {
         fd = result(line)
         if (fd < 0) return
-        if (ismemfd) memfd[fd] = 1
-        else delete memfd[fd]
+        if (ismemfd) memfd[proc, fd] = 1
+        else delete memfd[proc, fd]
     }
+    NR == FNR {                            # the first reading: the clones
+        if ($2 ~ /^clone3?\(/) {
+            if (/<unfinished \.\.\.>$/) cloning[$1] = $0
+            else cloned($1, $0, $0)
+        } else if ($2 == "<..." && $3 ~ /^clone3?$/ && ($1 in cloning)) {
+            cloned($1, cloning[$1], $0)
+            delete cloning[$1]
+        }
+        next
+    }
+    FNR == 1 {
+        program = $1
+        for (child in madeBy)
+            if (owner(madeBy[child]) == program && spawning(madeWith[child])) spawned[child] = 1
+    }
+    { proc = owner($1) }
     $2 == "<..." && $4 ~ /^resumed>/ {    # a call that another thread interrupted
         if ($3 == "memfd_create" && ($1 in pendingMemfd)) {
             newfd($0, 1)
@@ -225,56 +292,86 @@ offending=$(awk -v display="/tmp/.X11-unix/X$display_no" -v bus="$bus" -v runtim
         next
     }
     call == "close" {
-        if (match($0, /close\([0-9]+/)) delete memfd[substr($0, RSTART + 6, RLENGTH - 6) + 0]
+        if (match($0, /close\([0-9]+/)) delete memfd[proc, substr($0, RSTART + 6, RLENGTH - 6) + 0]
         next
     }
     call ~ /^(socket|accept|accept4|dup|dup2|dup3|fcntl|eventfd|eventfd2|epoll_create|epoll_create1|timerfd_create|signalfd|signalfd4|inotify_init|inotify_init1|pidfd_open)$/ && !/<unfinished \.\.\.>$/ {
         if (call != "fcntl" || /F_DUPFD/) newfd($0, 0)
     }
     call == "ftruncate" {
-        if (!(match($0, /ftruncate\([0-9]+,/) && (substr($0, RSTART + 10, RLENGTH - 11) + 0) in memfd)) print
+        if (!(match($0, /ftruncate\([0-9]+,/) && ((proc, substr($0, RSTART + 10, RLENGTH - 11) + 0) in memfd))) print
         next
     }
     call == "execve" || call == "execveat" {
-        if (NR > 1) print
-        next
-    }
-    call == "fork" || call == "vfork" || call == "creat" { print; next }
-    call == "clone" || call == "clone3" {
-        if ($0 !~ /CLONE_THREAD/) print
-        next
-    }
-    call == "open" || call == "openat" || call == "openat2" {
-        if (!/<unfinished \.\.\.>$/) newfd($0, 0)
-        if (/O_(CREAT|TRUNC|TMPFILE|APPEND)/) print
-        else if (/O_(WRONLY|RDWR)/ && !/^[0-9]+ +openat\(AT_FDCWD, "\/dev\/udmabuf", O_RDWR(\|O_CLOEXEC)?(\)| <unfinished)/) print
-        next
-    }
-    call ~ /^(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|truncate|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr)$/ {
-        if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && / = -1 EEXIST /) next
-        if (call == "mkdir" && index($0, "mkdir(\"" runtime "\", ") && /<unfinished \.\.\.>$/) {
-            pendingMkdir[$1] = $0
+        if (FNR == 1) next
+        if (call == "execve" && ($1 in spawned) && !($1 in decoding) && startsDecoder($0)) {
+            decoding[$1] = 1
             next
         }
         print
         next
     }
+    call == "fork" || call == "vfork" || call == "creat" { print; next }
+    call == "clone" || call == "clone3" {
+        if ($0 ~ /CLONE_THREAD/ || (proc == program && spawning($0))) next
+        print
+        next
+    }
+    call == "open" || call == "openat" || call == "openat2" {
+        if (!/<unfinished \.\.\.>$/) newfd($0, 0)
+        if (/O_(CREAT|TRUNC|TMPFILE|APPEND)/) print
+        else if (/O_(WRONLY|RDWR)/ && !(proc == program && /^[0-9]+ +openat\(AT_FDCWD, "\/dev\/udmabuf", O_RDWR(\|O_CLOEXEC)?(\)| <unfinished)/)) print
+        next
+    }
+    call ~ /^(mkdir|mkdirat|rmdir|unlink|unlinkat|rename|renameat|renameat2|link|linkat|symlink|symlinkat|mknod|mknodat|chmod|fchmod|fchmodat|chown|fchown|lchown|fchownat|truncate|utime|utimes|utimensat|futimesat|setxattr|lsetxattr|fsetxattr|removexattr|lremovexattr|fremovexattr)$/ {
+        if (call == "mkdir" && proc == program && index($0, "mkdir(\"" runtime "\", ")) {
+            if (/ = -1 EEXIST /) next
+            if (/<unfinished \.\.\.>$/) {
+                pendingMkdir[$1] = $0
+                next
+            }
+        }
+        print
+        next
+    }
     call == "connect" {
-        if (index($0, "sun_path=@\"" display "\"}") || index($0, "sun_path=\"" display "\"}")) next
-        if (index($0, "sun_path=\"" bus "\"}")) next
+        if (proc == program && (index($0, "sun_path=@\"" display "\"}") || index($0, "sun_path=\"" display "\"}") ||
+            index($0, "sun_path=\"" bus "\"}"))) next
         print
         next
     }
     call == "socket" {
-        if ($0 !~ /socket\(AF_UNIX,/) print
+        if (proc != program || $0 !~ /socket\(AF_UNIX,/) print
         next
     }
     call ~ /^(bind|listen|accept|accept4)$/ { print; next }
-    END { for (pid in pendingMkdir) print pendingMkdir[pid] }
+    END {
+        for (pid in pendingMkdir) print pendingMkdir[pid]
+        for (child in spawned) if (!(child in decoding)) print madeWith[child]
+    }
+' "$trace" "$trace")
+# The decoder read the default picture and ended as it does once it has
+# answered, with exit code 0.
+picture="$copy/images/tarn_blur.bmp"
+decoder_ends=$(awk -v call="execve(\"$copy/vellora_decode\", [\"$copy/vellora_decode\", \"--\", \"$picture\"], " '
+    $2 ~ /^execve\(/ && index($0, call) { decoding[$1] = 1 }
+    $2 == "+++" && ($1 in decoding) {
+        print
+        delete decoding[$1]
+    }
+    END { for (pid in decoding) print pid " did not end" }
 ' "$trace")
 problems=""
+if [ -z "$decoder_ends" ]; then
+    echo "the default picture was never given to the decoder" >&2
+    problems="$problems no decoder of the default picture;"
+elif printf '%s\n' "$decoder_ends" | grep -vqE '^[0-9]+ +\+\+\+ exited with 0 \+\+\+$'; then
+    echo "the decoder of the default picture did not end with exit code 0:" >&2
+    printf '%s\n' "$decoder_ends" | sed 's/^/  /' >&2
+    problems="$problems the decoder of the default picture failed;"
+fi
 if [ -n "$offending" ]; then
-    echo "the program wrote, started a process or connected where it should not:" >&2
+    echo "the program or its decoder wrote, started a process or connected where it should not:" >&2
     printf '%s\n' "$offending" | sed 's/^/  /' >&2
     problems="$problems $(printf '%s\n' "$offending" | grep -c .) offending calls in the trace;"
 fi

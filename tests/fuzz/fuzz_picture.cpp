@@ -1,13 +1,15 @@
 // Arbitrary bytes as a picture file: image::loadPicture (decoder chosen from
 // the contents, header size check), image::greyLevels (scaling and grey
 // conversion) and image::fillPicture into a pair of grids, exactly as the
-// image screen does after "Open". Besides the sanitizers, every input is held
-// to what the screen relies on:
+// image screen's decoder process does after "Open", and then the decoder
+// process itself. Besides the sanitizers, every input is held to what the
+// screen relies on:
 // - a picture that comes back is within maxPictureSide and maxPicturePixels;
 // - grey levels are either none or 65536 values, each 0 … 255, and none for
-//   a null picture;
+//   a null picture; the decoder process answers the same levels;
 // - both grids then hold every level as re with im = 0.
 
+#include "image/decoding.h"
 #include "image/sources.h"
 #include "tests/fuzz/fuzzapp.h"
 
@@ -56,8 +58,8 @@ void note(int slot)
 // 0 … 15: the decoder that the header sniff picks, 0 for none
 int decoderIndex(const QByteArray &bytes)
 {
-    static const char *const known[]
-        = { "bmp", "png", "jpeg", "gif", "ico", "svg", "svgz", "pbm", "pgm", "ppm", "xbm", "xpm", "cur" };
+    static const char *const known[] = { "bmp", "png", "jpeg", "gif", "tiff", "webp", "heif", "avif", "jxl",
+        "svg", "pgm", "ppm", "xpm", "ico" };
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -147,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (level < 0 || level > 255)
             fail("grey level outside 0 ... 255", picture);
     note(levelSlots + decoder);
+    // the decoder process gives the screen the same levels, to the bit
+    if (image::decodedLevels(inputPath) != levels)
+        fail("the decoder process answered other levels than decoding here", picture);
 
     image::OwnedGrid source;
     image::OwnedGrid working;

@@ -215,6 +215,14 @@ std::vector<Row> TestBadPictures::rows() const
         { "whole jpeg", "jpeg_whole.jpg", Outcome::Picture, light, dark },
         { "whole bmp", "bmp_whole.bmp", Outcome::Picture, light, dark },
         { "whole gif", "gif_whole.gif", Outcome::Picture, light, dark },
+        // the kinds the decoder reads besides; the lossy ones stay within
+        // the tolerance
+        { "whole webp", "webp_whole.webp", Outcome::Picture, light, dark },
+        { "whole heic", "heic_whole.heic", Outcome::Picture, light, dark },
+        { "whole avif", "avif_whole.avif", Outcome::Picture, light, dark },
+        { "whole jpeg xl", "jxl_whole.jxl", Outcome::Picture, light, dark },
+        { "whole tiff", "tiff_whole.tif", Outcome::Picture, light, dark },
+        { "whole 16-bit grey tiff", "tiff_grey16_whole.tif", Outcome::Picture, light, dark },
 
         // no picture, or one under another name: the contents decide
         { "empty file", "empty.png", Outcome::NotAPicture, 0, 0 },
@@ -242,6 +250,20 @@ std::vector<Row> TestBadPictures::rows() const
         { "gif cut at a third", "gif_cut_third.gif", Outcome::Picture, 0, 0 },
         { "gif without its last 10 bytes", "gif_cut_10.gif", Outcome::Picture, light, dark },
         { "png with a bad checksum", "png_bad_crc.png", Outcome::NotAPicture, 0, 0 },
+        // none of the other kinds' readers gives a part of a picture
+        { "webp, header only", "webp_cut_header.webp", Outcome::NotAPicture, 0, 0 },
+        { "webp cut at a third", "webp_cut_third.webp", Outcome::NotAPicture, 0, 0 },
+        { "heic, header only", "heic_cut_header.heic", Outcome::NotAPicture, 0, 0 },
+        { "heic cut at a third", "heic_cut_third.heic", Outcome::NotAPicture, 0, 0 },
+        { "avif, header only", "avif_cut_header.avif", Outcome::NotAPicture, 0, 0 },
+        { "avif cut at a third", "avif_cut_third.avif", Outcome::NotAPicture, 0, 0 },
+        { "jpeg xl, header only", "jxl_cut_header.jxl", Outcome::NotAPicture, 0, 0 },
+        { "jpeg xl cut at a third", "jxl_cut_third.jxl", Outcome::NotAPicture, 0, 0 },
+        // the directory comes after the pixels: neither has one
+        { "tiff, header only", "tiff_cut_header.tif", Outcome::NotAPicture, 0, 0 },
+        { "tiff cut at a third", "tiff_cut_third.tif", Outcome::NotAPicture, 0, 0 },
+        { "16-bit grey tiff, header only", "tiff_grey16_cut_header.tif", Outcome::NotAPicture, 0, 0 },
+        { "16-bit grey tiff cut at a third", "tiff_grey16_cut_third.tif", Outcome::NotAPicture, 0, 0 },
 
         // headers claiming sizes the files do not hold
         { "png claims 60000 x 60000", "png_claims_60000x60000.png", Outcome::NotAPicture, 0, 0 },
@@ -252,6 +274,7 @@ std::vector<Row> TestBadPictures::rows() const
         { "jpeg claims 60000 x 60000", "jpeg_claims_60000x60000.jpg", Outcome::NotAPicture, 0, 0 },
         { "gif claims 60000 x 60000", "gif_claims_60000x60000.gif", Outcome::NotAPicture, 0, 0 },
         { "ppm claims 60000 x 60000", "ppm_claims_60000x60000.ppm", Outcome::NotAPicture, 0, 0 },
+        { "tiff claims 60000 x 60000", "tiff_claims_60000x60000.tif", Outcome::NotAPicture, 0, 0 },
         // nothing of the frame is on the screen: the background
         { "gif frame off its screen", "gif_frame_outside.gif", Outcome::Picture, 0, 0 },
         // a frame larger than its screen is shown whole, as browsers do

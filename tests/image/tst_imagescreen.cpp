@@ -586,7 +586,16 @@ void TestImageScreen::openFileThenLoadDefaults()
     nextAnswer = path;
     userClick(child<QPushButton>(screen, "pushButton_5"));
     QCOMPARE(askedFolder, QStringLiteral("./images/"));
-    QCOMPARE(askedFilter, QStringLiteral("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)"));
+    // the four kinds first, as they always were, then every kind the
+    // decoder reads, phone photos and lab cameras' TIFF among them
+    const QStringList filters = askedFilter.split(QStringLiteral(";;"));
+    QCOMPARE(filters.size(), 2);
+    QCOMPARE(filters[0], QStringLiteral("IMAGES (*.jpg *.jpeg *.png *.gif *.bmp)"));
+    for (const char *kind :
+        { "*.jpg ", "*.heic ", "*.heif ", "*.avif ", "*.webp ", "*.tif ", "*.tiff ", "*.jxl ", "*.dng " })
+        QVERIFY2(filters[1].contains(QLatin1String(kind)), kind);
+    QVERIFY(filters[1].startsWith(
+        isRussianEdition ? QStringLiteral("Все рисунки (") : QStringLiteral("All pictures (")));
     QCOMPARE(askedCaption, QStringLiteral("Open File"));
     QCOMPARE(errorBoxes, 0);
     QCOMPARE(image::sharedState().imagePath, path);

@@ -227,6 +227,51 @@ QByteArray withBmpSize(QByteArray bmp, qint32 width, qint32 height)
     return bmp;
 }
 
+// --- TIFF ------------------------------------------------------------------
+
+QByteArray withTiffSize(QByteArray tiff, quint32 width, quint32 height)
+{
+    if (tiff.size() < 8 || (!tiff.startsWith("II") && !tiff.startsWith("MM")))
+        qFatal("not a TIFF");
+    const bool big = tiff.startsWith("MM");
+    const auto read = [&](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const quint32 byte = quint8(tiff[at + (big ? i : bytes - 1 - i)]);
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    const auto put = [&](int at, int bytes, quint32 value) {
+        for (int i = 0; i < bytes; ++i)
+            tiff[at + (big ? bytes - 1 - i : i)] = char(value >> (8 * i) & 0xFF);
+    };
+    const int directory = int(read(4, 4));
+    if (directory < 8 || directory + 2 > tiff.size())
+        qFatal("no directory in the TIFF");
+    const int entries = int(read(directory, 2));
+    int found = 0;
+    for (int i = 0; i < entries && directory + 2 + 12 * (i + 1) <= tiff.size(); ++i) {
+        const int entry = directory + 2 + 12 * i;
+        const quint32 tag = read(entry, 2);
+        if (tag != 256 && tag != 257)
+            continue;
+        const quint32 value = tag == 256 ? width : height;
+        // one value, held in the entry itself, at its start
+        const quint32 type = read(entry + 2, 2);
+        if (type == 3 && value <= 0xFFFF)
+            put(entry + 8, 2, value);
+        else if (type == 4)
+            put(entry + 8, 4, value);
+        else
+            qFatal("TIFF size of type %u cannot hold %u", type, value);
+        ++found;
+    }
+    if (found != 2)
+        qFatal("the TIFF's directory lacks its width or length");
+    return tiff;
+}
+
 // --- Qt's writers ----------------------------------------------------------
 
 QByteArray encoded(const QImage &picture, const char *format, int quality, bool progressive)

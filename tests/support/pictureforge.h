@@ -79,6 +79,14 @@ QByteArray withJpegSize(QByteArray jpeg, int width, int height);
 /// negative height: stored top down).
 QByteArray withBmpSize(QByteArray bmp, qint32 width, qint32 height);
 
+// --- TIFF ------------------------------------------------------------------
+
+/// The TIFF, of either byte order, with the width and length in its first
+/// directory made to claim width × height, each in the type the writer gave
+/// it (SHORT or LONG); stops the program if the directory lacks either or a
+/// SHORT cannot hold the value.
+QByteArray withTiffSize(QByteArray tiff, quint32 width, quint32 height);
+
 // --- Qt's writers ----------------------------------------------------------
 
 /// The bytes of `picture` in `format` ("PNG", "JPEG", "BMP", ...) from
