@@ -1,3 +1,4 @@
+#include "image/decoding.h"
 #include "image/foto2dim.h"
 #include "image/sources.h"
 #include "tests/support/patience.h"
@@ -135,6 +136,8 @@ private slots:
     void asDefaultPicture();
     void throughOpenFile_data();
     void throughOpenFile();
+    void decoderGoesWrong_data();
+    void decoderGoesWrong();
     void uprightPhotos_data();
     void uprightPhotos();
 
@@ -490,6 +493,44 @@ void TestBadPictures::throughOpenFile()
         expectPicture(next, left, right);
     }
     keepsWorking(window.newest());
+}
+
+void TestBadPictures::decoderGoesWrong_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the decoder crashes") << "crash";
+    QTest::newRow("the decoder spins") << "loop";
+    QTest::newRow("the decoder swells") << "swell";
+    QTest::newRow("the decoder closes its output and waits") << "closed";
+}
+
+// What a reader that crashes, spins or swells leaves of the screen: its
+// decoder (here a stand-in that does each) ends or is killed, and the screen
+// shows one error box, keeps the picture it had and goes on working.
+void TestBadPictures::decoderGoesWrong()
+{
+    QFETCH(QString, name);
+    if (name == QLatin1String("swell") && !image::decoderAddressSpaceLimited)
+        QSKIP("a sanitized decoder is not held to an address space");
+    foto2dim *screen = open(2);
+    QCOMPARE(errorBoxes, 0);
+    const QString before = image::sharedState().imagePath;
+    QVERIFY(QDir(made.path()).mkpath("misbehaving"));
+    nextAnswer = made.filePath("misbehaving/" + name);
+    QVERIFY(QFile::copy(corpus + "/png_whole.png", nextAnswer) || QFileInfo::exists(nextAnswer));
+
+    image::useDecoderProgram(QStringLiteral(VELLORA_FAKE_DECODER));
+    QElapsedTimer clock;
+    clock.start();
+    userClick(child<QPushButton>(screen, "pushButton_5"));
+    image::useDecoderProgram(QString());
+    QVERIFY2(clock.elapsed() < hangMs, qPrintable(QString::number(clock.elapsed())));
+
+    QCOMPARE(errorBoxes, 1);
+    QCOMPARE(image::sharedState().imagePath, before);
+    QCOMPARE(window.newest(), screen);
+    QVERIFY(!sourceIsBlank());
+    keepsWorking(screen);
 }
 
 void TestBadPictures::uprightPhotos_data()
