@@ -32,18 +32,28 @@
 // to the surfaces, a generation with broadband noise.
 //
 // A second window in mode 2 (image filtering) times the picture cases, with
-// the shipped picture and with a photo-sized one that the benchmark makes
-// at start (6000 x 4000 progressive JPEG with fine detail, in a temporary
-// folder, as photo editors save them):
-//   picture/noise_step/shipped|photo  intensity slider 10 <-> 11, broadband
-//                             on: a new generation from the picture each step
-//   picture/first_show/photo  a new mode-2 screen on a photo not shown before,
-//                             from its construction until its three surfaces
-//                             are painted
+// the shipped picture and with photo-sized ones that the benchmark makes at
+// start in a temporary folder, all with fine detail: a 6000 x 4000
+// progressive JPEG as photo editors save them (the photo), a 6000 x 4000
+// HEIC as phones save them (heic) and a 4096 x 4096 16-bit grey TIFF as lab
+// cameras and microscopes save them (tiff16):
+//   picture/noise_step/shipped|photo|heic|tiff16  intensity slider 10 <-> 11,
+//                             broadband on: a new generation from the picture
+//                             each step
+//   picture/first_show/photo|heic|tiff16  a new mode-2 screen on a picture
+//                             not shown before, from its construction until
+//                             its three surfaces are painted
 //   picture/open_file/photo   "Open file ..." on the shipped picture's screen,
-//                             answered with such a photo, until the screen it
+//                             answered with the photo, until the screen it
 //                             opens has painted its three surfaces
-// The cold cases take turns between two copies of the photo, so that each
+//   picture/decode/photo|heic|tiff16  the decoding alone, through the decoder
+//                             process (image::decodedLevels, what a first
+//                             show waits for) and in this process
+//                             (greyLevels(loadPicture)) by turns, the first
+//                             of the two alternating; the case's time is the
+//                             process's, both are reported with the median
+//                             of their differences
+// The cold cases take turns between two copies of each picture, so that each
 // step meets a file that was not read just before.
 //
 // The header tells how many threads fft2d uses on the grid; the profile
@@ -60,7 +70,9 @@
 // matplotlib (VELLORA_PYTHON overrides it); VELLORA_REFERENCE_DIR overrides
 // the folder of the reference scripts.
 
+#include "bench/photolike.h"
 #include "bench/screendriver.h"
+#include "image/decoding.h"
 #include "image/foto2dim.h"
 #include "image/pipeline.h"
 #include "image/sources.h"
@@ -73,6 +85,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -272,47 +285,34 @@ void benchFloor(benchmark::State &state, const std::string &name, bool setPixmap
 
 // --- picture cases ---------------------------------------------------------
 
-struct Pictures
+// A photo-sized picture of one kind, in two copies that the cold cases read
+// by turns.
+struct Photo
 {
-    QString shipped; // the default picture, absolute
-    QString photo[2]; // two copies of the photo-sized picture
+    const char *kind; // the end of its cases' names
+    const char *what; // "6000 x 4000 HEIC"
+    QString copy[2];
     int lastRead = 0; // the copy that a case read last
-    Screen view; // the mode-2 window
 
     // the copy that no case has read since the other one
-    const QString &otherPhoto()
+    const QString &other()
     {
         lastRead ^= 1;
-        return photo[lastRead];
+        return copy[lastRead];
     }
 };
 
-Pictures *pictures = nullptr;
+enum PhotoKind { JpegPhoto, HeicPhoto, GreyTiffPhoto, photoKinds };
 
-// A 6000 x 4000 photo-like picture with fine detail everywhere: broad
-// gradients and rings, thin lines and a grain of a few levels, so that the
-// JPEG holds many coefficients, as a sharp photo does.
-QImage photoLikePicture()
+struct Pictures
 {
-    const int w = 6000, h = 4000;
-    QImage picture(w, h, QImage::Format_RGB32);
-    std::uint32_t seed = 12345u;
-    for (int y = 0; y < h; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int grain = int(seed >> 27) - 16;
-            const int dx = x - w / 2, dy = y - h / 2;
-            const int ring = ((dx * dx + dy * dy) >> 11) & 63;
-            const int lines = (x % 7 == 0 || y % 11 == 0) ? 40 : 0;
-            const int r = qBound(0, x * 200 / w + ring + grain + lines, 255);
-            const int g = qBound(0, y * 200 / h + ring / 2 + grain + lines, 255);
-            const int b = qBound(0, 128 + ((x ^ y) & 31) + grain - lines, 255);
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return picture;
-}
+    QString shipped; // the default picture, absolute
+    Photo photos[photoKinds] = { { "photo", "6000 x 4000 progressive JPEG", {} },
+        { "heic", "6000 x 4000 HEIC", {} }, { "tiff16", "4096 x 4096 16-bit grey TIFF", {} } };
+    Screen view; // the mode-2 window
+};
+
+Pictures *pictures = nullptr;
 
 // Paint events per widget while it is installed on the application.
 class PaintLog : public QObject
@@ -363,12 +363,13 @@ void enterPicture(const QString &path)
     drain();
 }
 
-void benchNoiseStep(benchmark::State &state, const std::string &name, bool photo)
+// photo: null for the shipped picture
+void benchNoiseStep(benchmark::State &state, const std::string &name, Photo *photo)
 {
     Screen *before = screen;
     if (photo)
-        pictures->lastRead = 0;
-    enterPicture(photo ? pictures->photo[0] : pictures->shipped);
+        photo->lastRead = 0;
+    enterPicture(photo ? photo->copy[0] : pictures->shipped);
     QSlider *intensity = screen->intensity;
     for (auto _ : state)
         timedStep(state, name, [intensity] { intensity->setValue(intensity->value() == 10 ? 11 : 10); });
@@ -378,13 +379,13 @@ void benchNoiseStep(benchmark::State &state, const std::string &name, bool photo
 // One cold step: a new screen on a photo not read just before (first show),
 // or "Open file ..." answered with one on a new screen with the shipped
 // picture. The clock runs until the screen that shows the photo is painted.
-void benchColdPhoto(benchmark::State &state, const std::string &name, bool openFile)
+void benchColdPhoto(benchmark::State &state, const std::string &name, Photo *kind, bool openFile)
 {
     screendriver::Samples &s = screendriver::samples(name);
     for (auto _ : state) {
         PaintLog log;
         std::unique_ptr<foto2dim> first;
-        const QString &photo = pictures->otherPhoto();
+        const QString &photo = kind->other();
         if (openFile) {
             image::sharedState().imagePath = pictures->shipped;
             first = std::make_unique<foto2dim>(nullptr, 2);
@@ -417,6 +418,58 @@ void benchColdPhoto(benchmark::State &state, const std::string &name, bool openF
         nextFileName.clear();
         first.reset();
         drain();
+    }
+}
+
+// Decodings of one picture kind by both ways, each step's pair in an order
+// that alternates.
+struct DecodePairs
+{
+    std::vector<double> process, inProcess, difference; // ms
+    int failed = 0;
+};
+
+std::map<std::string, DecodePairs> &decodePairs()
+{
+    static std::map<std::string, DecodePairs> all;
+    return all;
+}
+
+// The decoder process's share of a first show: image::decodedLevels (spawn,
+// the decoder's start, its plugins, the decode, the answer over the pipe)
+// against greyLevels(loadPicture) in this process, on the two copies by
+// turns. Neither goes through the screen's cache, so the turns of the cold
+// cases are left as they are. The case's time is the process's.
+void benchDecode(benchmark::State &state, const std::string &name, Photo *kind)
+{
+    screendriver::Samples &s = screendriver::samples(name);
+    DecodePairs &pairs = decodePairs()[name];
+    bool processFirst = pairs.process.size() % 2 == 0;
+    for (auto _ : state) {
+        const QString &photo = kind->copy[pairs.process.size() % 2];
+        Clock::time_point p0, p1, q0, q1;
+        std::vector<int> byProcess, inProcess;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == processFirst) {
+                p0 = Clock::now();
+                byProcess = image::decodedLevels(photo);
+                p1 = Clock::now();
+            } else {
+                q0 = Clock::now();
+                inProcess = image::greyLevels(image::loadPicture(photo));
+                q1 = Clock::now();
+            }
+        }
+        processFirst = !processFirst;
+        const bool same = !byProcess.empty() && byProcess == inProcess;
+        if (!same)
+            ++pairs.failed;
+        s.add(state, p0, p1, p1, same);
+        const double processMs = std::chrono::duration<double, std::milli>(p1 - p0).count();
+        const double inProcessMs = std::chrono::duration<double, std::milli>(q1 - q0).count();
+        pairs.process.push_back(processMs);
+        pairs.inProcess.push_back(inProcessMs);
+        pairs.difference.push_back(processMs - inProcessMs);
     }
 }
 
@@ -578,8 +631,15 @@ const std::vector<screendriver::Case> windowCases = {
     { "window/floor_setpixmap", "floor: same 3 pixmaps set again" },
     { "picture/noise_step/shipped", "mode 2: intensity step, shipped picture" },
     { "picture/noise_step/photo", "mode 2: intensity step, 6000 x 4000 photo" },
+    { "picture/noise_step/heic", "mode 2: intensity step, 6000 x 4000 HEIC" },
+    { "picture/noise_step/tiff16", "mode 2: intensity step, 16-bit TIFF" },
     { "picture/first_show/photo", "mode 2: first show of the photo" },
+    { "picture/first_show/heic", "mode 2: first show of the HEIC" },
+    { "picture/first_show/tiff16", "mode 2: first show of the 16-bit TIFF" },
     { "picture/open_file/photo", "mode 2: \"Open file ...\" with the photo" },
+    { "picture/decode/photo", "decoder process alone, the photo" },
+    { "picture/decode/heic", "decoder process alone, the HEIC" },
+    { "picture/decode/tiff16", "decoder process alone, the 16-bit TIFF" },
 };
 
 const screendriver::Case profileCases[] = {
@@ -619,10 +679,14 @@ void registerAll()
     addSteps("window/floor_repaint", benchFloor, false);
     addSteps("window/floor_setpixmap", benchFloor, true);
 
-    addSteps("picture/noise_step/shipped", benchNoiseStep, false);
-    addSteps("picture/noise_step/photo", benchNoiseStep, true);
-    addSteps("picture/first_show/photo", benchColdPhoto, false);
-    addSteps("picture/open_file/photo", benchColdPhoto, true);
+    addSteps("picture/noise_step/shipped", benchNoiseStep, static_cast<Photo *>(nullptr));
+    for (Photo &photo : pictures->photos) {
+        const std::string kind = photo.kind;
+        addSteps("picture/noise_step/" + kind, benchNoiseStep, &photo);
+        addSteps("picture/first_show/" + kind, benchColdPhoto, &photo, false);
+        addSteps("picture/decode/" + kind, benchDecode, &photo);
+    }
+    addSteps("picture/open_file/photo", benchColdPhoto, &pictures->photos[JpegPhoto], true);
 
     add("profile/combination", benchCombination);
     add("profile/pipeline", benchPipeline, 1);
@@ -638,27 +702,63 @@ void registerAll()
     add("profile/generation_broadband", benchGeneration);
 }
 
+// Writes `picture` to `path` with Qt's writer for `format` (quality -1: the
+// writer's own); false, with a complaint, when it cannot.
+bool writePicture(
+    const QImage &picture, const QString &path, const char *format, int quality, bool progressive = false)
+{
+    QImageWriter writer(path, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    if (writer.write(picture))
+        return true;
+    std::fprintf(
+        stderr, "image_bench: cannot write %s (%s)\n", qPrintable(path), qPrintable(writer.errorString()));
+    return false;
+}
+
 // The pictures of the mode-2 cases, written before any window in `makingMs`;
-// false when they cannot be read back.
+// false when they cannot be read back, here or by the decoder.
 bool makePictures(Pictures &pics, const QTemporaryDir &folder, qint64 &makingMs)
 {
     pics.shipped = QFileInfo(image::sharedState().imagePath).absoluteFilePath();
     QElapsedTimer making;
     making.start();
-    const QImage photo = photoLikePicture();
+    const QImage photo = photolike::colourPicture(6000, 4000);
+    Photo &jpeg = pics.photos[JpegPhoto];
     for (int i = 0; i < 2; ++i) {
-        pics.photo[i] = folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        QImageWriter writer(pics.photo[i], "jpeg");
-        writer.setQuality(92);
-        writer.setProgressiveScanWrite(true);
-        if (!writer.write(photo)) {
-            std::fprintf(stderr, "image_bench: cannot write %s\n", qPrintable(pics.photo[i]));
+        jpeg.copy[i] = folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        if (!writePicture(photo, jpeg.copy[i], "jpeg", 92, true))
+            return false;
+    }
+    // the others are written once and copied: their encoders are slow. At
+    // quality 50 the HEIC takes 8 MB, about what a phone saves at this size
+    // (grain on every pixel makes it large: at 85 it took 23 MB)
+    Photo &heic = pics.photos[HeicPhoto];
+    heic.copy[0] = folder.filePath(QStringLiteral("photo0.heic"));
+    if (!writePicture(photo, heic.copy[0], "heic", 50))
+        return false;
+    Photo &tiff = pics.photos[GreyTiffPhoto];
+    tiff.copy[0] = folder.filePath(QStringLiteral("grey0.tif"));
+    if (!writePicture(photolike::grey16Picture(4096, 4096), tiff.copy[0], "tiff", -1))
+        return false;
+    for (Photo *p : { &heic, &tiff }) {
+        p->copy[1]
+            = folder.filePath(QFileInfo(p->copy[0]).fileName().replace(QLatin1Char('0'), QLatin1Char('1')));
+        if (!QFile::copy(p->copy[0], p->copy[1]))
+            return false;
+    }
+    makingMs = making.elapsed();
+    if (image::greyLevels(image::loadPicture(pics.shipped)).empty())
+        return false;
+    for (const Photo &p : pics.photos) {
+        const std::vector<int> levels = image::greyLevels(image::loadPicture(p.copy[0]));
+        if (levels.empty() || image::decodedLevels(p.copy[1]) != levels) {
+            std::fprintf(stderr, "image_bench: the decoder gives other levels for the %s, or none\n", p.what);
             return false;
         }
     }
-    makingMs = making.elapsed();
-    return !image::greyLevels(image::loadPicture(pics.shipped)).empty()
-        && !image::greyLevels(image::loadPicture(pics.photo[0])).empty();
+    return true;
 }
 
 // The mode-1 screen `s` and the mode-2 one beside it, on the shipped picture.
@@ -689,10 +789,12 @@ void printHeader(const Screen &s, const Pictures &pics, qint64 makingMs)
     std::printf("\nfft2d threads for 256 x 256: %d (cores: %u)\n", fft2dThreads(image::gridSide),
         std::thread::hardware_concurrency());
     std::printf("colour %s at start\n", s.colour->isChecked() ? "on" : "off");
-    std::printf("mode 2: shipped picture %s; photo 6000 x 4000 progressive JPEG, %.1f MB, two copies made in "
-                "%lld ms\n\n",
-        qPrintable(QDir::toNativeSeparators(pics.shipped)), QFileInfo(pics.photo[0]).size() / 1e6,
-        static_cast<long long>(makingMs));
+    std::printf(
+        "mode 2: shipped picture %s; two copies each of", qPrintable(QDir::toNativeSeparators(pics.shipped)));
+    for (const Photo &p : pics.photos)
+        std::printf("%s %s (%s) %.1f MB", &p == pics.photos ? "" : ",", p.what, p.kind,
+            QFileInfo(p.copy[0]).size() / 1e6);
+    std::printf(", made in %lld ms\n\n", static_cast<long long>(makingMs));
     std::fflush(stdout);
 }
 
@@ -721,8 +823,26 @@ void report(const medians::Reporter &median, const std::map<std::string, screend
         { { "filter step", filterMs }, { "filter step with noise", median["window/filter_step_noise"] } },
         refs);
     printRatio("filter step / floor (labels repainted)", filterMs, median["window/floor_repaint"]);
-    printRatio("intensity step, photo / shipped picture", median["picture/noise_step/photo"],
-        median["picture/noise_step/shipped"]);
+    for (const Photo &p : pictures->photos)
+        printRatio(("intensity step, " + std::string(p.kind) + " / shipped picture").c_str(),
+            median["picture/noise_step/" + std::string(p.kind)], median["picture/noise_step/shipped"]);
+
+    std::printf("\nDecoding alone, the same copy through the decoder process and in this process by\n"
+                "turns, medians of all steps (ms):\n");
+    std::printf("  %-30s %9s %11s %11s %6s\n", "picture", "process", "in process", "difference", "steps");
+    for (const Photo &p : pictures->photos) {
+        const auto found = decodePairs().find("picture/decode/" + std::string(p.kind));
+        if (found == decodePairs().end() || found->second.process.empty())
+            continue;
+        const DecodePairs &d = found->second;
+        std::printf("  %-30s %9.1f %11.1f %11.1f %6zu", p.what, screendriver::median(d.process),
+            screendriver::median(d.inProcess), screendriver::median(d.difference), d.process.size());
+        if (d.failed)
+            std::printf("  DIFFERENT OR EMPTY %d", d.failed);
+        std::printf("\n");
+    }
+    std::printf("  (difference: the median of each step's process minus in-process time; a first show\n"
+                "   decoded in this process would take about its median less)\n");
 }
 
 } // namespace

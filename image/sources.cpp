@@ -295,6 +295,50 @@ qint64 scalingCopyPerPixel(int format)
 
 } // namespace
 
+namespace {
+
+// The kind of picture that the first bytes show, for the kinds whose
+// marks say so unmistakably; empty for the rest, which Qt's readers are
+// asked about one by one (that loads every image plugin, some 25 ms). A
+// TIFF is named only when its file name says TIFF too: camera RAW files are
+// TIFF inside, and the RAW reader, not the TIFF one, must have them.
+QByteArray sniffedFormat(QFile &file)
+{
+    const QByteArray head = file.peek(32);
+    const auto at
+        = [&head](int offset, const QByteArray &mark) { return head.mid(offset, mark.size()) == mark; };
+    if (at(0, "\xFF\xD8\xFF"))
+        return "jpeg";
+    if (at(0, "\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (at(0, "GIF87a") || at(0, "GIF89a"))
+        return "gif";
+    if (at(0, "BM"))
+        return "bmp";
+    // a TIFF that its name calls one is no camera's RAW file
+    const QString ending = QFileInfo(file.fileName()).suffix().toLower();
+    if ((at(0, QByteArray("II*\0", 4)) || at(0, QByteArray("MM\0*", 4)))
+        && (ending == QLatin1String("tif") || ending == QLatin1String("tiff")))
+        return "tiff";
+    if (at(0, "RIFF") && at(8, "WEBP"))
+        return "webp";
+    if (at(0, "\xFF\x0A") || head.startsWith(QByteArray("\0\0\0\x0CJXL \r\n\x87\n", 12)))
+        return "jxl";
+    if (at(4, "ftyp")) {
+        // the major brand; "mif1" and the like say only "some HEIF", so
+        // those are asked about too
+        const QByteArray brand = head.mid(8, 4);
+        if (brand == "avif" || brand == "avis")
+            return "avif";
+        if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" || brand == "hevc"
+            || brand == "hevx")
+            return "heif";
+    }
+    return QByteArray();
+}
+
+} // namespace
+
 QByteArrayList readableEndings()
 {
     return QByteArrayList { "jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "webp", "heic", "heif", "avif",
@@ -328,9 +372,12 @@ QImage loadPicture(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    QImageReader probe(&file);
-    probe.setDecideFormatFromContent(true);
-    const QByteArray format = probe.format();
+    QByteArray format = sniffedFormat(file);
+    if (format.isEmpty()) {
+        QImageReader probe(&file);
+        probe.setDecideFormatFromContent(true);
+        format = probe.format();
+    }
     if (!offeredFormat(format))
         return QImage();
 
@@ -362,6 +409,9 @@ QImage loadPicture(const QString &path)
     file.seek(0);
 
     QImageReader reader(device, format);
+    // the reader of that kind and no other: left to look further, Qt asks
+    // every plugin first, which loads them all
+    reader.setAutoDetectImageFormat(false);
     // phone photos stand upright from their EXIF orientation; the crop and
     // the scaling then act on the picture as it was taken
     reader.setAutoTransform(true);
