@@ -9,6 +9,7 @@
 #include "ui_mainwindow_start.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -46,7 +47,10 @@ void showPicture(QLabel *label, const QImage &image, const QSize &box)
 // whether it knows the file.
 QImage readPicture(const char *path)
 {
-    QImageReader reader(QString::fromLatin1(path), QFileInfo(QString::fromLatin1(path)).suffix().toLatin1());
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage(); // a missing picture leaves its label empty
+    QImageReader reader(&file, QFileInfo(file.fileName()).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

@@ -97,7 +97,8 @@ check_edition() {
         fail "$name: the image screen did not open alone; visible windows:$(
             for id in $windows; do printf ' "%s"' "$(xdotool getwindowname "$id")"; done)"
     fi
-    read_ok '\./images/tarn_blur\.bmp' || fail "$name: the image screen did not read ./images/tarn_blur.bmp"
+    # read by the picture decoder, which is handed the whole path
+    read_ok '[^"]*/images/tarn_blur\.bmp' || fail "$name: the image screen did not read ./images/tarn_blur.bmp"
     not_one_colour "-crop 520x520+60+400 +repage" "$shots/${name}_image.png" ||
         fail "$name: the input surface is one colour (spread $spread): no picture shown"
 
@@ -116,7 +117,7 @@ check_edition() {
 expected_files() {
     printf '%s\n' \
         bin/vellora_en bin/vellora_ru \
-        lib/vellora/vellora_en lib/vellora/vellora_ru \
+        lib/vellora/vellora_en lib/vellora/vellora_ru lib/vellora/vellora_decode \
         lib/vellora/bin/tarn.png lib/vellora/bin/lyn.png \
         lib/vellora/bin/pellan.jpg lib/vellora/bin/orvik.jpg \
         lib/vellora/images/tarn_blur.bmp \
