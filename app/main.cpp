@@ -1,8 +1,8 @@
-#include "app/edition.h"
 #include "app/mainwindow_start.h"
-#include "app/navigation.h"
 #include "app/qttranslations.h"
-#include "app/startup.h"
+#include "common/edition.h"
+#include "common/navigation.h"
+#include "common/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "app/mainwindow_start.h"
 
-#include "app/accessibility.h"
-#include "app/navigation.h"
+#include "common/accessibility.h"
+#include "common/layoutnow.h"
+#include "common/navigation.h"
+#include "common/picturefiles.h"
 #include "image/foto2dim.h"
-#include "image/layoutnow.h"
 #include "pulse/mainwindow.h"
-#include "tools/picturefiles.h"
 #include "ui_mainwindow_start.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "app/qttranslations.h"
 
-#include "app/edition.h"
+#include "common/edition.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -3,9 +3,9 @@
 // (firstpaint.h).
 
 #include "app/mainwindow_start.h"
-#include "app/navigation.h"
-#include "app/startup.h"
 #include "bench/firstpaint.h"
+#include "common/navigation.h"
+#include "common/startup.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/picturefiles.h"
+#include "common/picturefiles.h"
 #include "transform/fft2d.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "pulse/mainwindow.h"
 
-#include "app/accessibility.h"
-#include "app/edition.h"
-#include "app/navigation.h"
+#include "common/accessibility.h"
+#include "common/edition.h"
+#include "common/navigation.h"
 #include "figure/figure.h"
 #include "platform/random.h"
 #include "platform/tickcount.h"

@@ -5,7 +5,7 @@
 //
 // Usage: vellora_picturegen <output root>   (writes <root>/bin and <root>/images)
 
-#include "tools/picturefiles.h"
+#include "common/picturefiles.h"
 
 #include <QColor>
 #include <QDir>

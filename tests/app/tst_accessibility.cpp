@@ -1,5 +1,5 @@
-#include "app/accessibility.h"
-#include "app/edition.h"
+#include "common/accessibility.h"
+#include "common/edition.h"
 #include "image/foto2dim.h"
 #include "tests/support/screens.h"
 #include "tests/support/screentools.h"

@@ -1,5 +1,5 @@
 #include "app/mainwindow_start.h"
-#include "app/navigation.h"
+#include "common/navigation.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
 #include "tests/support/messageguard.h"

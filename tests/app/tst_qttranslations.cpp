@@ -1,5 +1,5 @@
-#include "app/edition.h"
 #include "app/qttranslations.h"
+#include "common/edition.h"
 #include "tests/support/screens.h"
 
 #include <QAbstractButton>

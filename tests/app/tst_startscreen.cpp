@@ -1,9 +1,9 @@
-#include "app/edition.h"
 #include "app/mainwindow_start.h"
+#include "common/edition.h"
+#include "common/picturefiles.h"
 #include "tests/support/patience.h"
 #include "tests/support/screens.h"
 #include "tests/support/visiblewords.h"
-#include "tools/picturefiles.h"
 
 #include <QDir>
 #include <QLabel>

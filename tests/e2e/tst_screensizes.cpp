@@ -1,12 +1,12 @@
-#include "app/edition.h"
 #include "app/mainwindow_start.h"
-#include "app/navigation.h"
-#include "app/startup.h"
+#include "common/edition.h"
+#include "common/navigation.h"
+#include "common/picturefiles.h"
+#include "common/startup.h"
 #include "image/foto2dim.h"
 #include "pulse/mainwindow.h"
 #include "tests/support/patience.h"
 #include "tests/support/screens.h"
-#include "tools/picturefiles.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

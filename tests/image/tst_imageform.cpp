@@ -1,4 +1,4 @@
-#include "app/edition.h"
+#include "common/edition.h"
 #include "image/foto2dim.h"
 #include "tests/support/screens.h"
 #include "tests/support/screentools.h"

@@ -1,4 +1,4 @@
-#include "app/edition.h"
+#include "common/edition.h"
 #include "pulse/mainwindow.h"
 #include "tests/support/pulsedefaults.h"
 #include "tests/support/screens.h"

@@ -1,4 +1,4 @@
-#include "app/edition.h"
+#include "common/edition.h"
 #include "platform/tickcount.h"
 #include "pulse/mainwindow.h"
 #include "pulse/pulse_model.h"

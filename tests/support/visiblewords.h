@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/edition.h"
+#include "common/edition.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

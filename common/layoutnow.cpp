@@ -1,4 +1,4 @@
-#include "image/layoutnow.h"
+#include "common/layoutnow.h"
 
 #include <QLayout>
 #include <QList>

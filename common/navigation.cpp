@@ -1,4 +1,4 @@
-#include "app/navigation.h"
+#include "common/navigation.h"
 
 #include <QGuiApplication>
 #include <QLabel>

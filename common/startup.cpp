@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "common/startup.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/accessibility.h"
+#include "common/accessibility.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
