@@ -13,6 +13,8 @@ PKGS="cmake g++ make qtbase5-dev libqt5svg5-dev libqwt-qt5-dev fonts-liberation 
 # weston and qtwayland5: the walk natively on Wayland
 # xclip: the copied figure read back from the clipboard
 TEST_PKGS="xvfb xclip xauth xdotool x11-utils imagemagick openbox wmctrl strace desktop-file-utils xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fluxbox dbus-daemon dbus-bin at-spi2-core python3-pyatspi weston qtwayland5"
+# the formatting check of the sources, where the release has this version
+FORMAT_PKGS="clang-format-14"
 # benchmarks (built with the tests, run by hand)
 BENCH_PKGS="libbenchmark-dev libfftw3-dev"
 # the matplotlib programs that the pulse benchmark measures against
@@ -28,6 +30,17 @@ install_missing() {
     if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
     $SUDO apt-get update -q
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+# Installs those of the packages that this Debian release has at all, with
+# what install_missing does; the rest are left out (clang-format 14, the
+# house's formatter, is in Debian 12 but not in 13).
+install_available() {
+    available=""
+    for p in "$@"; do
+        apt-cache show "$p" >/dev/null 2>&1 && available="$available $p"
+    done
+    [ -z "$available" ] || install_missing $available
 }
 
 build() {

@@ -4,5 +4,6 @@ set -eu
 cd "$(dirname "$0")"
 . ./setup.sh
 install_missing $PKGS $TEST_PKGS $BENCH_PKGS
+install_available $FORMAT_PKGS
 build
 ctest --preset default -j"$(nproc)"

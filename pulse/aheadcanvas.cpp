@@ -11,8 +11,8 @@
 #include <QDataStream>
 #include <QEvent>
 #include <QFuture>
-#include <QPaintEvent>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -242,7 +242,8 @@ void AheadCanvas::drawItems(QImage &image, int from, int to) const
 // background or the grids changed.
 void AheadCanvas::makeUnderlay()
 {
-    if (underlayFrom == background.cacheKey() && underlayKey == itemsKey && underlay.size() == background.size())
+    if (underlayFrom == background.cacheKey() && underlayKey == itemsKey
+        && underlay.size() == background.size())
         return;
     underlay = QImage(background.size(), background.format());
     underlay.setDevicePixelRatio(background.devicePixelRatio());
@@ -355,7 +356,8 @@ bool AheadCanvas::copyIntoBuffer(QPainter &painter, const QRegion &region) const
     for (const QRect &rect : area) {
         bytes += qint64(rect.width()) * rect.height() * 4;
         for (int top = rect.top(); top <= rect.bottom(); top += bandRows)
-            bands.push_back(QRect(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top)));
+            bands.push_back(
+                QRect(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top)));
     }
 
     uchar *const to = buffer->bits();
@@ -368,7 +370,8 @@ bool AheadCanvas::copyIntoBuffer(QPainter &painter, const QRegion &region) const
             const QRect &r = bands[b];
             for (int y = r.top(); y <= r.bottom(); ++y)
                 std::memcpy(to + y * toStride + r.left() * 4,
-                    from + (y - origin.y()) * fromStride + (r.left() - origin.x()) * 4, std::size_t(r.width()) * 4);
+                    from + (y - origin.y()) * fromStride + (r.left() - origin.x()) * 4,
+                    std::size_t(r.width()) * 4);
         }
     };
     std::vector<QFuture<void>> helpers;

@@ -616,8 +616,8 @@ void shareOutUnits(int units, void (*work)(const void *context, int unit), const
         return;
     }
     // the jobs need no scratch: every thread's arrays stay as they are
-    workers().run(threads, units, 0, nullptr, nullptr,
-        [&](int unit, double *, double *) { work(context, unit); });
+    workers().run(
+        threads, units, 0, nullptr, nullptr, [&](int unit, double *, double *) { work(context, unit); });
 }
 
 void stopFft2dThreads()

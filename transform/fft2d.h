@@ -41,7 +41,8 @@ void shareOutUnits(int units, void (*work)(const void *context, int unit), const
 /// shareOutUnits for any callable: work(unit) for every unit in 0 … units − 1.
 template <class Work> void shareOut(int units, const Work &work)
 {
-    shareOutUnits(units, [](const void *context, int unit) { (*static_cast<const Work *>(context))(unit); }, &work);
+    shareOutUnits(
+        units, [](const void *context, int unit) { (*static_cast<const Work *>(context))(unit); }, &work);
 }
 
 /// Radix-2 transform of the 2^m points re[], im[] in place (one point when
