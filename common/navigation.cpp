@@ -32,8 +32,22 @@ void releaseHiddenWindow(QWidget *window)
     // a full-screen window's buffer is width × height × 4 bytes
     // (8 MB at 1920 × 1080); only destroying the native window frees it
     NativeWindowRelease::destroyNativeWindow(window);
-    // the window that replaced it is its child: leave that one's labels alone
+    // the window that replaced it is its child: leave that one's widgets alone
     for (QLabel *label : window->findChildren<QLabel *>())
         if (label->window() == window && !label->pixmap(Qt::ReturnByValue).isNull())
             label->setPixmap(QPixmap());
+    QList<QWidget *> widgets { window };
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (widget->window() == window)
+            widgets << widget;
+    for (QWidget *widget : widgets) {
+        QEvent release(drawingReleased());
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+QEvent::Type drawingReleased()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -41,8 +42,14 @@ inline void showFullScreenNow(QWidget *window, QScreen *screen = nullptr)
 
 /// A window that another has replaced is never shown again: gives back what
 /// it holds only for drawing, its window-system surface and buffer and the
-/// pictures on its labels. The window itself, its widgets and its state stay.
+/// pictures on its labels, and sends drawingReleased() to it and to each of
+/// its widgets, so that those that keep pictures of their own for drawing
+/// let them go too. The window itself, its widgets and its state stay.
 void releaseHiddenWindow(QWidget *window);
+
+/// The event that releaseHiddenWindow sends: a widget that keeps pictures or
+/// buffers only to draw itself gives them back on it.
+QEvent::Type drawingReleased();
 
 /// The screen that the window covers, as the lecturer sees it: the one under
 /// its middle. Qt learns a window's screen from the window system, and after

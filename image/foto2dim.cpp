@@ -195,6 +195,18 @@ void foto2dim::display(std::initializer_list<std::pair<QLabel *, QImage>> pictur
     }
 }
 
+bool foto2dim::event(QEvent *event)
+{
+    // replaced by another window: the pictures kept for fitting the
+    // surfaces anew go with the surfaces' own
+    if (event->type() == drawingReleased()) {
+        for (const QLabel *surface : { ui->label, ui->label_2, ui->label_3 })
+            shownOn(surface) = Shown();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
 void foto2dim::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);

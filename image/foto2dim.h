@@ -45,6 +45,7 @@ public:
     static FileQuestion askFileName;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -1,5 +1,7 @@
 #include "pulse/aheadcanvas.h"
 
+#include "common/navigation.h"
+
 #include <qwt_plot.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_item.h>
@@ -288,6 +290,21 @@ void AheadCanvas::waitForSpare()
 
 bool AheadCanvas::event(QEvent *event)
 {
+    // a window that another replaced: the four pictures (some 1.4 MB each
+    // at 1920 x 1080) go; the canvas would paint the plain way again
+    if (event->type() == drawingReleased()) {
+        waitForSpare();
+        background = QImage();
+        backgroundColour.reset();
+        underlay = QImage();
+        underlayKey.clear();
+        underlayFrom = -1; // a key that no picture has
+        picture = QImage();
+        spare = QImage();
+        spareFrom = -1;
+        pictureCurrent = false;
+        return true;
+    }
     switch (event->type()) {
     case QEvent::PolishRequest:
     case QEvent::StyleChange:

@@ -1,18 +1,22 @@
 #include "app/mainwindow_start.h"
 #include "common/navigation.h"
 #include "image/foto2dim.h"
+#include "pulse/aheadcanvas.h"
 #include "pulse/mainwindow.h"
 #include "tests/support/messageguard.h"
 #include "tests/support/patience.h"
+#include "tests/support/screentools.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // Drives the screens by their buttons, as a user moves between them.
@@ -66,6 +70,10 @@ bool drawsNothing(QWidget *hidden)
         return false;
     for (const QLabel *label : hidden->findChildren<QLabel *>())
         if (label->window() == hidden && !label->pixmap(Qt::ReturnByValue).isNull())
+            return false;
+    // nor the pictures that the pulse plots paint ahead
+    for (const AheadCanvas *canvas : hidden->findChildren<AheadCanvas *>())
+        if (canvas->window() == hidden && canvas->showsPicture())
             return false;
     return true;
 }
@@ -128,6 +136,14 @@ void TestNavigation::fiveWindowWalk()
     press(first.get(), "pushButton");
     auto *pulse = currentScreen<MainWindow>(first.get());
     QVERIFY(pulse);
+    // a step paints the plots ahead, into pictures of their own
+    QVERIFY(QTest::qWaitForWindowExposed(pulse, patienceMs));
+    deliverPaints();
+    pulse->findChild<QSlider *>("horizontalSlider_3")->setValue(41);
+    deliverPaints();
+    const QList<AheadCanvas *> canvases = pulse->findChildren<AheadCanvas *>();
+    QVERIFY(std::any_of(
+        canvases.begin(), canvases.end(), [](const AheadCanvas *c) { return c->showsPicture(); }));
 
     press(pulse, "pushButton_2");
     auto *second = currentScreen<MainWindow_start>(pulse);

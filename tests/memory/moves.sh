@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Resident memory per navigation move: starts the real program under a
 # private X server and makes 50 moves on each route (start <-> pulse, start
-# <-> beam, start <-> image, "Load defaults" on each screen), printing the
+# <-> beam, start <-> image, "Load defaults" on each screen, and at 1920 x
+# 1080 start <-> pulse with slider steps on each pulse screen), printing the
 # resident set after every move and the growth per move. Not part of the
 # test suite; run it by hand after a build:
 #   tests/memory/moves.sh build/vellora_en [WIDTHxHEIGHT] [moves]
@@ -45,8 +46,31 @@ route() {
         "$name" "$first" "$last" "$moves" "$(echo "($last - $first) / $moves" | bc -l)"
 }
 
+# The same moves to the pulse screen and back, with six carrier slider steps
+# on each pulse screen (clicks at their places on a 1920 x 1080 screen): a
+# stepped screen paints its plots ahead, into pictures of its own.
+stepped_pulse_route() {
+    local first last
+    first=$(rss_kib)
+    for i in $(seq $((moves / 2))); do
+        move "space"
+        xdotool mousemove 491 179 click 1 key --delay 30 Right Left Right Left Right Left
+        sleep 0.3
+        # "Back", clicked: the slider has the focus now
+        xdotool mousemove 144 33 click 1
+        current=$(wait_new_window "$current") || fail "no start screen after Back"
+        xdotool windowactivate --sync "$current" >/dev/null 2>&1
+        sleep 0.3
+        printf 'stepped pulse round %d: %d KiB\n' "$i" "$(rss_kib)"
+    done
+    last=$(rss_kib)
+    printf '== start <-> pulse, stepped: %d KiB before, %d KiB after %d moves: %.0f KiB per move\n' \
+        "$first" "$last" $((moves / 2 * 2)) "$(echo "($last - $first) / ($moves / 2 * 2)" | bc -l)"
+}
+
 printf 'screen %s, start: %d KiB\n' "$geometry" "$(rss_kib)"
 route "start <-> pulse" "space" "space"
+[ "$geometry" = 1920x1080 ] && stepped_pulse_route
 route "start <-> beam" "Tab space" "space"
 route "start <-> image" "Tab Tab space" "space"
 move "space"
