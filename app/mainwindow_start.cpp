@@ -55,8 +55,9 @@ QImage readPicture(const char *path)
     return reader.read();
 }
 
-// Reads two pictures at once, the first on another thread: the logos and
-// the portraits take 5 to 9 ms each to decode.
+// Reads two pictures at once, the first on another thread: decoding the
+// logos and the portraits is most of what a show of the start screen waits
+// for.
 std::pair<QImage, QImage> readPictures(const char *first, const char *second)
 {
     QFuture<QImage> elsewhere = QtConcurrent::run([first] { return readPicture(first); });

@@ -299,7 +299,7 @@ namespace {
 
 // The kind of picture that the first bytes show, for the kinds whose
 // marks say so unmistakably; empty for the rest, which Qt's readers are
-// asked about one by one (that loads every image plugin, some 25 ms). A
+// asked about one by one (which loads every image plugin). A
 // TIFF is named only when its file name says TIFF too: camera RAW files are
 // TIFF inside, and the RAW reader, not the TIFF one, must have them.
 QByteArray sniffedFormat(QFile &file)

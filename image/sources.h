@@ -35,10 +35,9 @@ constexpr qint64 maxPictureBytes = qint64(800) << 20;
 /// write about ten, and a file repeating a scan thousands of times keeps
 /// the decoder busy for minutes.
 constexpr int maxJpegScans = 100;
-/// A JPEG whose scans times pixels exceed this (1.6 · 10^9) is refused too:
-/// a pass takes up to about 0.7 ns a pixel here, so the passes of an
-/// allowed picture take about a second at most. A 100-megapixel progressive
-/// photo of ten scans needs two thirds of it.
+/// A JPEG whose scans times pixels exceed this (1.6 · 10^9) is refused too,
+/// so that the passes of an allowed picture stay of the order of a second.
+/// A 100-megapixel progressive photo of ten scans needs two thirds of it.
 constexpr qint64 maxJpegScanPixels = qint64(3) << 29;
 /// A picture whose scaled copy would hold more pixels than this (one more
 /// than 256 times longer than wide, or wider than long) gives no grey levels.
