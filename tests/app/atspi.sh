@@ -13,11 +13,8 @@ edition=en
 case "$(basename "$program")" in *_ru) edition=ru ;; esac
 
 dir=$(mktemp -d)
-pids=""
 cleanup() {
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null
-    done
+    end_started_processes
     wait 2>/dev/null
     rm -rf "$dir"
 }

@@ -21,15 +21,8 @@ edition=en
 case $name in *_ru) edition=ru ;; esac
 say() { if [ "$edition" = ru ]; then echo "$2"; else echo "$1"; fi; }
 
-# the buses' processes, ended before the X session
-pids=""
-finish() {
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null
-    done
-    end_session
-}
-trap finish EXIT
+# the buses (and whatever else started) end before the session
+trap 'end_started_processes; end_session' EXIT
 
 scratch="$session_dir/user"
 make_user_folders "$scratch" || fail "no scratch folders"

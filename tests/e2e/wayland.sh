@@ -24,14 +24,8 @@ walker="$(cd "$(dirname "$0")" && pwd)/wayland_walk.py"
 edition=en
 case "$(basename "$program")" in *_ru) edition=ru ;; esac
 
-pids=""
-finish() {
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null
-    done
-    end_session
-}
-trap finish EXIT
+# the buses (and whatever else started) end before the session
+trap 'end_started_processes; end_session' EXIT
 
 # a private runtime folder (Wayland and the buses keep their sockets there)
 # and home; no X display unless the seat's compositor needs one

@@ -5,7 +5,15 @@
 # DBUS_SESSION_BUS_ADDRESS, adds their processes to $pids, and sets $a11y to
 # the accessibility bus's address; start_session_bus and
 # start_accessibility_bus do each half. They use the caller's fail and
-# wait_until.
+# wait_until. end_started_processes ends every process in $pids, those the
+# caller added too.
+
+pids=""
+end_started_processes() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null
+    done
+}
 
 a11y_address() {
     a11y=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
